@@ -1,0 +1,63 @@
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/CliCommand.h"
+#include "core/Global.h"
+
+namespace {
+
+QString helpText() {
+    QString text = QStringLiteral(
+        "pardelia-cli: herramienta de línea de órdenes de zelto Pardelia.\n\n"
+        "Uso: pardelia-cli ORDEN [ARGUMENTOS]\n"
+        "     pardelia-cli --version\n"
+        "     pardelia-cli --help\n\n"
+        "Órdenes:\n");
+    std::vector<TCliCommand> commands = cliCommands();
+    std::sort(commands.begin(), commands.end(),
+              [](const TCliCommand& a, const TCliCommand& b) { return a.name < b.name; });
+    for (const TCliCommand& c : commands) {
+        text += QStringLiteral("  pardelia-cli ") + c.usage + QLatin1Char('\n');
+        text += QStringLiteral("      ") + c.help + QStringLiteral("\n\n");
+    }
+    text += QStringLiteral(
+        "Estado de salida: 0 correcto; 1 la operación falló (el mensaje va a la salida de "
+        "errores); 2 la orden está mal escrita.");
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Painting PDFs needs a GUI application object, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return usageError(QStringLiteral("falta la orden"));
+    const QString name = args.takeFirst();
+    if (name == QStringLiteral("--version")) {
+        printOut(QStringLiteral("pardelia-cli ") + QStringLiteral(PARDELIA_VERSION));
+        return kExitOk;
+    }
+    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
+        name == QStringLiteral("ayuda")) {
+        printOut(helpText());
+        return kExitOk;
+    }
+    for (const TCliCommand& c : cliCommands()) {
+        if (c.name != name)
+            continue;
+        if (args.contains(QStringLiteral("--help"))) {
+            printOut(QStringLiteral("Uso: pardelia-cli ") + c.usage + QStringLiteral("\n\n") +
+                     c.help);
+            return kExitOk;
+        }
+        TAppObjects objects;
+        return c.run(args);
+    }
+    return usageError(QStringLiteral("orden desconocida: %1").arg(name));
+}
