@@ -46,12 +46,15 @@ static void BM_ReadText99999(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("m.csv"));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    for (int i = 1; i < 99999; ++i) f.write("01/02/2019;Recibo n\xfamero 1234 cami\xf3n;12,34;;12345;5720001;Banco\r\n");
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    for (int i = 1; i < 99999; ++i)
+        f.write("01/02/2019;Recibo n\xfamero 1234 cami\xf3n;12,34;;12345;5720001;Banco\r\n");
     f.close();
     for (auto _ : state) {
         QString text;
-        if (!readTextFile(path, text)) state.SkipWithError("read");
+        if (!readTextFile(path, text))
+            state.SkipWithError("read");
         benchmark::DoNotOptimize(text.size());
     }
 }

@@ -37,12 +37,15 @@ bool isValidUtf8(const QByteArray& bytes) {
         } else {
             return false;
         }
-        if (end - p < len) return false;
+        if (end - p < len)
+            return false;
         for (int i = 1; i < len; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
         p += len;
     }
     return true;

@@ -26,11 +26,13 @@ void forEachLine(QStringView text, F&& f) {
         const char16_t c = data[i].unicode();
         if (c == u'\n' || c == u'\r') {
             f(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && data[i + 1].unicode() == u'\n') ++i;
+            if (c == u'\r' && i + 1 < n && data[i + 1].unicode() == u'\n')
+                ++i;
             start = i + 1;
         }
     }
-    if (start < n) f(text.sliced(start));
+    if (start < n)
+        f(text.sliced(start));
 }
 
 // Conversions between Qt texts and file-system paths that keep non-ASCII names intact.
