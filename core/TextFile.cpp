@@ -80,14 +80,9 @@ QString decodeText(const QByteArray& bytes) {
         QStringDecoder dec(QStringDecoder::Utf16BE);
         return dec(QByteArrayView(bytes).sliced(2));
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(bytes);
-    return QString::fromLatin1(bytes);
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return decodeWindows1252(bytes);
 }
 
 bool readTextFile(const QString& fileName, QString& text, QString* error) {
