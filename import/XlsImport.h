@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// Reads a workbook's first sheet row by row for the importers and the column mapping window.
+// Errors are recorded, never raised; a cell that cannot be read reads as empty text.
+class TXlsImport {
+  public:
+    TXlsImport();
+    virtual ~TXlsImport();
+    TXlsImport(const TXlsImport&) = delete;
+    TXlsImport& operator=(const TXlsImport&) = delete;
+
+    QString FileName() const { return FFileName; }
+    // A different name closes the open workbook first; the same name changes nothing.
+    void SetFileName(const QString& value);
+    // Opens the workbook and measures its first sheet. Records
+    // "XLSIMPOR: ERROR ABRIENDO EL FICHERO <name>" on failure (RowCount stays -1).
+    void Open();
+    void OpenSheet();
+    // Closes without saving; "XLSIMPORT: ERROR CERRANDO FICHERO" on failure.
+    void Close();
+    // Cell text (rows and columns count from 1): numbers in general format with a decimal
+    // comma, currency "1.234,50 €", dates DD/MM/YYYY, booleans "true"/"false", text trimmed,
+    // errors and empty cells empty.
+    QString GetCellAsString(int nRow, int nCol);
+
+    int RowCount() const { return FRowCount; }
+    int ColCount() const { return FColCount; }
+    bool Error() const { return FError; }
+    QString ErrorMessage() const { return FErrorMessage; }
+    void SetErrorMessage(const QString& value);
+
+  protected:
+    QString FFileName;
+    int FSheetNumber = 1;
+    bool FError = false;
+    QString FErrorMessage;
+    int FRowCount = -1;
+    int FColCount = -1;
+    int FLineNo = 0;
+};
+
+// The journal importer the loaders create, for an accounting year (0 for any).
+class TImportaDiarioXls : public TXlsImport {
+  public:
+    explicit TImportaDiarioXls(int aEjercicio) : fEjercicio(aEjercicio) {}
+
+  private:
+    int fEjercicio;
+};
