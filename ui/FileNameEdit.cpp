@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "ui/UiResources.h"
+
 TFileNameEdit::TFileNameEdit(QWidget* parent, Mode mode)
     : QWidget(parent), edit_(new QLineEdit(this)), browse_(new QToolButton(this)), mode_(mode) {
+    initUiResources();
     browse_->setText(QStringLiteral("..."));
     browse_->setIcon(QIcon(QStringLiteral(":/icons/folder.png")));
     browse_->setToolTip(QStringLiteral("Examinar"));
