@@ -30,3 +30,30 @@ inline void onNextModal(std::function<void(QWidget*)> action) {
     });
     timer->start(5);
 }
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/DiskLayout.h"
+#include "core/Global.h"
+#include "core/ScriptedDialogKit.h"
+#include "tests/support/TestSupport.h"
+
+// A per-test folder that is both the working folder (pdl.ini, datos/) and the program folder
+// (projects/, TEMP/), the process-wide settings and project record, and a scripted dialog kit.
+class TUiFixture : public ::testing::Test {
+  protected:
+    TUiFixture() : dir(true) {
+        TDiskLayout::setProgramFolder(dir.path());
+        objects = std::make_unique<TAppObjects>();
+    }
+    ~TUiFixture() override {
+        objects.reset();
+        TDiskLayout::setProgramFolder(QString());
+    }
+
+    TTempDir dir;
+    std::unique_ptr<TAppObjects> objects;
+    TScriptedDialogKit kit;
+};

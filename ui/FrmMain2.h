@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "core/Records.h"
+#include "ui/MainState.h"
+#include "ui/PasoRules.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeView;
+class TDialogKit;
+class TFileNameEdit;
+class TGradientPanel;
+class TMovimientosModel;
+class TProyectoHeader;
+class TProyectoModel;
+class TToolBarPager;
+class TToolGroup;
+
+// The application's main window: the company's tree of stored reconciliations and the steps
+// of a new one (load the statement, load the ledger, look at the activity, generate the
+// report). Its state lives in TMainState; the window shows it and runs the handlers.
+class TfrmMain2 : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Creates the window without showing it (FormCreate).
+    explicit TfrmMain2(TDialogKit& kit, QWidget* parent = nullptr);
+    ~TfrmMain2() override;
+
+    // Loads the company whose code is in the project record.
+    void doUpdateProject();
+    // Shows step `paso` (0 to 3); `viendo` shows a stored input in step 1 or 2.
+    void setPaso(int paso, bool viendo);
+    int paso() const { return paso_; }
+    void loadArbolConciliaciones();
+
+    // Handlers, bound to the controls; public so tests drive them as the user would.
+    void bSalirClick();
+    void atPagesTabChanged(int index);
+    void bAnteriorEClick();
+    void bSiguienteEClick();
+    void bCancelarEClick();
+    void bNuevaConciliacionClick();
+    void bAbrirClick();
+    void bEliminarConciliacionClick();
+    void bNuevaConciliacionEBClick();
+    void bNuevaConciliacionCBClick();
+    void cEntidadBancariaClick();
+    void vstProyectoHeaderClick(int column);
+    void vstProyectoColumnDblClick(int column);
+    // The menu for a right click on `underPointer`: only on the focused node, the bank menu on
+    // a bank and the account menu on an account; null otherwise.
+    QMenu* vstProyectoGetPopupMenu(const QModelIndex& underPointer) const;
+    // Focuses the tree node with this fId (as a click would); false when there is none.
+    bool focusNodo(const QString& id);
+
+    TMainState& state() { return state_; }
+    TDialogKit& kit() { return kit_; }
+    TProyectoModel* proyectoModel() const { return proyectoModel_; }
+    TProyectoHeader* proyectoHeader() const { return proyectoHeader_; }
+    // What the last setPaso decided.
+    const TPasoVista& pasoVista() const { return pasoVista_; }
+
+    // Controls, named as the window's design names them.
+    TGradientPanel* Header = nullptr;
+    TGradientPanel* panelBottom = nullptr;
+    QPushButton* bSalir = nullptr;
+    TToolBarPager* atPages = nullptr;
+    int pageProyecto = -1, pageCargaExtracto = -1, pageCargaMayor = -1, pageConciliacion = -1,
+        pageConciliacionOld = -1;
+    TToolGroup* gProyectos = nullptr;
+    TToolGroup* gNuevo = nullptr;
+    TToolGroup* gEliminar = nullptr;
+    QToolButton* bAbrir = nullptr;
+    QToolButton* bNuevaConciliacion = nullptr;
+    QToolButton* bEliminarConciliacion = nullptr;
+    // Statement page.
+    QLabel* lFileName = nullptr;
+    TFileNameEdit* edFileName = nullptr;
+    QLabel* lExtractoEB = nullptr;
+    QComboBox* cbExtractoEB = nullptr;
+    QLineEdit* eExtractoEB = nullptr;
+    QCheckBox* cEntidadBancaria = nullptr;
+    QLabel* lExtractoCuenta = nullptr;
+    QLineEdit* eExtractoCuenta = nullptr;
+    QToolButton* bAnteriorE = nullptr;
+    QToolButton* bSiguienteE = nullptr;
+    QToolButton* bCancelarE = nullptr;
+    // Ledger page.
+    QLabel* lFileNameMayor = nullptr;
+    TFileNameEdit* edFileNameMayor = nullptr;
+    QLabel* lCodigoCuentaM = nullptr;
+    QLineEdit* eMayorCodigoCuenta = nullptr;
+    QLabel* lNombreCuentaM = nullptr;
+    QLineEdit* eMayorCuentaName = nullptr;
+    QToolButton* bAnteriorM = nullptr;
+    QToolButton* bSiguienteM = nullptr;
+    QToolButton* bCancelarM = nullptr;
+    // Report page.
+    QToolButton* bGenerarInforme = nullptr;
+    QToolButton* bAnteriorI = nullptr;
+    QToolButton* bCancelarI = nullptr;
+    QDateEdit* eFechaInicio = nullptr;
+    QDateEdit* eFechaFin = nullptr;
+    // Period filter bar, kept at zero height.
+    QWidget* pFiltroPeriodo = nullptr;
+    QRadioButton* rMensual = nullptr;
+    QRadioButton* rTrimestral = nullptr;
+    QRadioButton* rAnual = nullptr;
+    // Views, all in one area.
+    QWidget* centralArea = nullptr;
+    QTreeView* vstActividad = nullptr;
+    QTreeView* vstCon = nullptr;
+    QTreeView* vstMayor = nullptr;
+    QTreeView* vstExtracto = nullptr;
+    QTreeView* vstProyecto = nullptr;
+    // Notes panel.
+    QWidget* panelNotas = nullptr;
+    QPlainTextEdit* edNotas = nullptr;
+    QLabel* lNotas = nullptr;
+    QLabel* lRealizadoPor = nullptr;
+    QLineEdit* eRealizadoPor = nullptr;
+    QLabel* lFecha = nullptr;
+    QLabel* lFechaRealizado = nullptr;
+    QPushButton* bGuardar = nullptr;
+    QPushButton* bBorrar = nullptr;
+    QMenu* PopUpEB = nullptr;
+    QMenu* PopUpCB = nullptr;
+
+    static constexpr int kNotasMaxLength = 1024;
+
+  protected:
+    // A reconciliation prepared from the tree's menus; nothing is done with it yet.
+    virtual void doNuevaConciliacion(const TConciliacion& con);
+    // A new report of a stored reconciliation with other dates or periodicity.
+    virtual void doNuevoInforme(TConciliacion& con);
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildHeader();
+    void buildPager();
+    QWidget* buildPageProyecto();
+    QWidget* buildPageExtracto();
+    QWidget* buildPageMayor();
+    QWidget* buildPageConciliacion();
+    QWidget* buildPageConciliacionOld();
+    void buildViews();
+    void buildNotas();
+    void connectHandlers();
+    void applyPaso(const TPasoVista& v);
+    TPasoHechos hechos() const;
+    void loadEmpresa();
+    void loadConciliacionesEmpresa();
+    void clearExtracto();
+    void clearMayor();
+    void clearActividad();
+    void setCaptionVersion();
+    void fillBancos();
+    // A reconciliation record from the page fields, the date pickers and the period filter.
+    TConciliacion conciliacionDesdeCampos() const;
+
+    TDialogKit& kit_;
+    TMainState state_;
+    TProyectoModel* proyectoModel_ = nullptr;
+    TProyectoHeader* proyectoHeader_ = nullptr;
+    TMovimientosModel* extractoModel_ = nullptr;
+    TMovimientosModel* mayorModel_ = nullptr;
+    TPasoVista pasoVista_;
+    int paso_ = 0;
+};

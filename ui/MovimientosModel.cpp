@@ -1,0 +1,81 @@
+#include "ui/MovimientosModel.h"
+
+#include "core/Money.h"
+#include "import/Movimientos.h"
+
+TMovimientosModel::TMovimientosModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TMovimientosModel::setMovimientos(const TMovimientos* movimientos) {
+    beginResetModel();
+    movimientos_ = movimientos;
+    endResetModel();
+}
+
+void TMovimientosModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+QModelIndex TMovimientosModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TMovimientosModel::parent(const QModelIndex&) const {
+    return {};
+}
+
+int TMovimientosModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !movimientos_)
+        return 0;
+    return static_cast<int>(movimientos_->size());
+}
+
+int TMovimientosModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TMovimientosModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !movimientos_ || index.row() >= rowCount())
+        return {};
+    const TNodo& n = *movimientos_->nodos()[static_cast<std::size_t>(index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return index.column() >= ColDebe ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                         : int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+        case ColFecha:
+            return n.fFechaStr;
+        case ColConcepto:
+            return n.fConcepto;
+        case ColDebe:
+            return formatImporte(n.fDebe);
+        case ColHaber:
+            return formatImporte(n.fHaber);
+        default:
+            return {};
+    }
+}
+
+QVariant TMovimientosModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+        case ColFecha:
+            return QStringLiteral("Fecha");
+        case ColConcepto:
+            return QStringLiteral("Concepto");
+        case ColDebe:
+            return QStringLiteral("Debe");
+        case ColHaber:
+            return QStringLiteral("Haber");
+        default:
+            return {};
+    }
+}

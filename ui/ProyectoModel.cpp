@@ -1,0 +1,217 @@
+#include "ui/ProyectoModel.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include "ui/UiResources.h"
+
+using Nodo = TArbolConciliaciones::Nodo;
+
+namespace {
+
+bool existe(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+TProyectoModel::TProyectoModel(TArbolConciliaciones& arbol, QObject* parent)
+    : QAbstractItemModel(parent), arbol_(arbol) {
+    initUiResources();
+}
+
+Nodo* TProyectoModel::nodo(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Nodo*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex TProyectoModel::indexOf(const Nodo* n, int column) const {
+    if (!n)
+        return {};
+    const int row = TArbolConciliaciones::rowOf(n, arbol_.raices());
+    return row < 0 ? QModelIndex() : createIndex(row, column, const_cast<Nodo*>(n));
+}
+
+QModelIndex TProyectoModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= ColumnCount)
+        return {};
+    const Nodo* p = nodo(parent);
+    if (parent.isValid() && parent.column() != 0)
+        return {};
+    const std::vector<Nodo*>& list = p ? p->hijos : arbol_.raices();
+    if (row >= static_cast<int>(list.size()))
+        return {};
+    return createIndex(row, column, list[row]);
+}
+
+QModelIndex TProyectoModel::parent(const QModelIndex& child) const {
+    const Nodo* n = nodo(child);
+    if (!n || !n->parent)
+        return {};
+    return indexOf(n->parent, 0);
+}
+
+int TProyectoModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const Nodo* p = nodo(parent);
+    return static_cast<int>(p ? p->hijos.size() : arbol_.raices().size());
+}
+
+int TProyectoModel::columnCount(const QModelIndex&) const {
+    return ColumnCount;
+}
+
+QString TProyectoModel::cellImage(const TNodoProject& d, int column) {
+    if (d.fNivel != 3)
+        return {};
+    switch (column) {
+        case ColExtracto:
+            return existe(d.fFicheroExtracto) ? QStringLiteral(":/icons/magnifier.png") : QString();
+        case ColMayor:
+            return existe(d.fFicheroContabilidad) ? QStringLiteral(":/icons/magnifier.png")
+                                                  : QString();
+        case ColInforme:
+            if (!existe(d.fFicheroInforme))
+                return {};
+            return d.fHasDiferencias ? QStringLiteral(":/icons/tick_orange.png")
+                                     : QStringLiteral(":/icons/tick_green.png");
+        case ColExcel:
+            return existe(d.fFicheroAdjunto) ? QStringLiteral(":/icons/spreadsheet.png")
+                                             : QStringLiteral(":/icons/checkbox_empty.png");
+        case ColPeriodicidad:
+            switch (d.fPeriodicidad) {
+                case 1:
+                    return QStringLiteral(":/icons/strip_mensual.png");
+                case 2:
+                    return QStringLiteral(":/icons/strip_trimestral.png");
+                case 3:
+                    return QStringLiteral(":/icons/strip_anual.png");
+                default:
+                    return {};
+            }
+        default:
+            return {};
+    }
+}
+
+QVariant TProyectoModel::data(const QModelIndex& index, int role) const {
+    const Nodo* n = nodo(index);
+    if (!n)
+        return {};
+    const TNodoProject& d = n->datos;
+    const int col = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (col == ColNombre)
+                return d.fNombre;
+            if (d.fNivel != 3)
+                return QString();
+            switch (col) {
+                case ColFechaInicio:
+                    return d.fFechaInicio;
+                case ColFechaFin:
+                    return d.fFechaFin;
+                case ColFechaInforme:
+                    return d.fFechaInforme;
+                case ColRealizadoPor:
+                    return d.fRealizadoPor;
+                default:
+                    return QString();
+            }
+        case Qt::DecorationRole:
+            if (col != ColNombre)
+                return {};
+            switch (d.fNivel) {
+                case 1:
+                    return QIcon(QStringLiteral(":/icons/folder.png"));
+                case 2:
+                    return QIcon(QStringLiteral(":/icons/calendar.png"));
+                case 3:
+                    return QIcon(QStringLiteral(":/icons/pin.png"));
+                default:
+                    return {};
+            }
+        case Qt::ForegroundRole:
+            return d.fNivel == 3 ? QColor(Qt::blue) : QColor(Qt::black);
+        case NivelRole:
+            return d.fNivel;
+        case IdRole:
+            return d.fId;
+        case CellImageRole:
+            return cellImage(d, col);
+        default:
+            return {};
+    }
+}
+
+QVariant TProyectoModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[ColumnCount] = {
+        "Nombre", "Fecha inicio",  "Fecha fin",          "Periodicidad",  "Extracto",
+        "Mayor",  "Informe ZELTO", "Excel conciliación", "Fecha informe", "Realizado por"};
+    if (section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(titles[section]);
+}
+
+void TProyectoModel::sort(int column, Qt::SortOrder) {
+    if (column != ColFechaInforme)
+        return;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const Nodo*> nodes;
+    for (const QModelIndex& i : before)
+        nodes.push_back(nodo(i));
+    arbol_.headerClickFechaInforme();
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k)
+        after << indexOf(nodes[k], before[k].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+QPoint TProyectoDelegate::imagePosition(int column, const QRect& cell, const QSize& size) {
+    if (column == TProyectoModel::ColPeriodicidad)
+        return {cell.left() + 5, cell.top()};
+    return {cell.left() + cell.width() / 2 - 5 - size.width() / 2, cell.top()};
+}
+
+void TProyectoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QString image = index.data(TProyectoModel::CellImageRole).toString();
+    if (image.isEmpty())
+        return;
+    const QPixmap pm = QIcon(image).pixmap(QSize(48, 16));
+    const QSize size = pm.deviceIndependentSize().toSize();
+    painter->drawPixmap(imagePosition(index.column(), option.rect, size), pm);
+}
+
+TProyectoHeader::TProyectoHeader(const TArbolConciliaciones& arbol, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), arbol_(arbol) {
+    initUiResources();
+    setSectionsClickable(true);
+    setSortIndicatorShown(false);
+}
+
+QString TProyectoHeader::glyph() const {
+    if (!arbol_.fechaFirstSorted())
+        return QStringLiteral(":/icons/sort_none.png");
+    return arbol_.descendente() ? QStringLiteral(":/icons/sort_down.png")
+                                : QStringLiteral(":/icons/sort_up.png");
+}
+
+void TProyectoHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (logicalIndex != TProyectoModel::ColFechaInforme)
+        return;
+    const QPixmap pm = QIcon(glyph()).pixmap(QSize(12, 16));
+    const QSize size = pm.deviceIndependentSize().toSize();
+    painter->drawPixmap(rect.right() - 18, rect.top() + (rect.height() - size.height()) / 2, pm);
+}
