@@ -2,10 +2,11 @@
 
 #include <QApplication>
 
+#include "core/QtEnvironment.h"
+
 // Windows need a widget application; under CTest the platform is offscreen.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareHeadlessQt();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
