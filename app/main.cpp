@@ -1,14 +1,14 @@
 #include <QApplication>
-#include <QLabel>
 
 #include "core/Global.h"
+#include "ui/Arranque.h"
+#include "ui/QtDialogKit.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Settings read from pdl.ini and the project record with the program version.
     TAppObjects objects;
-    QLabel label(QStringLiteral("zelto PARDELIA (v") + TAppObjects::project().fVersion +
-                 QStringLiteral(")"));
-    label.show();
-    app.exec();
-    return 0;
+    TQtDialogKit kit;
+    kit.connectPlainMessages();
+    return arrancarPardelia(kit, [&app] { return app.exec(); });
 }

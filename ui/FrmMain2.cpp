@@ -23,7 +23,10 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/Global.h"
+#include "store/BBDDUtil.h"
+#include "store/DbConnection.h"
 #include "ui/FileNameEdit.h"
+#include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/MovimientosModel.h"
 #include "ui/ProyectoModel.h"
@@ -62,7 +65,8 @@ bool blancoOExiste(const QString& fileName) {
 
 }  // namespace
 
-TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent) : QMainWindow(parent), kit_(kit) {
+TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
+    : QMainWindow(parent), kit_(kit), fadoconnection_(std::make_unique<TDbConnection>()) {
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
@@ -111,10 +115,14 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent) : QMainWindow(parent), ki
 
     connectHandlers();
 
-    // FormCreate: the values of a new window, then the company of the project record.
+    // FormCreate: the values of a new window, then, when the database opens, the company of
+    // the project record (none yet at start-up).
     state_.reset();
-    loadEmpresa();
-    loadConciliacionesEmpresa();
+    if (TBBDDUtil::getConnectionADOCod(*fadoconnection_, true)) {
+        loadEmpresa();
+        TBBDDUtil::createC43DataBase(*fadoconnection_);
+        loadConciliacionesEmpresa();
+    }
     setCaptionVersion();
     setPaso(0, false);
 }
@@ -415,6 +423,13 @@ void TfrmMain2::doUpdateProject() {
 void TfrmMain2::loadEmpresa() {
     atPages->setFixedHeight(105);
     TProjectc43& project = TAppObjects::project();
+    QString nombre;
+    int year = 0;
+    if (fadoconnection_->isOpen() &&
+        TBBDDUtil::getEmpresaData({*fadoconnection_, kit_}, project.fCodEmpresa, nombre, year)) {
+        project.fNombre = nombre;
+        project.fPeriod = year;
+    }
     Header->setCaption(project.fNombre);
     state_.fEmpresa = project.fNombre;
     state_.fCodEmpresa = project.fCodEmpresa;
@@ -422,6 +437,12 @@ void TfrmMain2::loadEmpresa() {
 }
 
 void TfrmMain2::loadConciliacionesEmpresa() {
+    if (!fadoconnection_->isOpen())
+        return;
+    if (!TBBDDUtil::loadConciliaciones({*fadoconnection_, kit_}, state_.fCodEmpresa,
+                                       state_.fConciliacionesDict, state_.fccDict, state_.fcbDict,
+                                       state_.febDict))
+        return;
     loadArbolConciliaciones();
     fillBancos();
 }
@@ -577,7 +598,16 @@ void TfrmMain2::bNuevaConciliacionClick() {
     setPaso(1, false);
 }
 
-void TfrmMain2::bAbrirClick() {}
+void TfrmMain2::bAbrirClick() {
+    QString codigo;
+    TfrmOpenProject::mostrar(kit_, codigo, this);
+    if (codigo.isEmpty())
+        return;
+    state_.fCodEmpresa = codigo;
+    TAppObjects::project().fCodEmpresa = codigo;
+    loadEmpresa();
+    loadConciliacionesEmpresa();
+}
 
 bool TfrmMain2::focusNodo(const QString& id) {
     const QModelIndex index = proyectoModel_->indexOf(state_.arbol.find(id));
@@ -617,6 +647,8 @@ void TfrmMain2::bEliminarConciliacionClick() {
             return;
         }
     }
+    if (fadoconnection_->isOpen())
+        TBBDDUtil::deleteConciliacion({*fadoconnection_, kit_}, d.fId.toInt());
     loadConciliacionesEmpresa();
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QTreeView;
+class TDbConnection;
 class TDialogKit;
 class TFileNameEdit;
 class TGradientPanel;
@@ -65,6 +66,8 @@ class TfrmMain2 : public QMainWindow {
     bool focusNodo(const QString& id);
 
     TMainState& state() { return state_; }
+    // The window's database connection (fadoconnection); open unless opening failed.
+    TDbConnection& connection() { return *fadoconnection_; }
     TDialogKit& kit() { return kit_; }
     TProyectoModel* proyectoModel() const { return proyectoModel_; }
     TProyectoHeader* proyectoHeader() const { return proyectoHeader_; }
@@ -170,6 +173,7 @@ class TfrmMain2 : public QMainWindow {
     TConciliacion conciliacionDesdeCampos() const;
 
     TDialogKit& kit_;
+    std::unique_ptr<TDbConnection> fadoconnection_;
     TMainState state_;
     TProyectoModel* proyectoModel_ = nullptr;
     TProyectoHeader* proyectoHeader_ = nullptr;

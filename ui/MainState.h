@@ -9,6 +9,7 @@
 #include "core/DateValue.h"
 #include "core/Money.h"
 #include "core/Records.h"
+#include "store/BBDDUtil.h"
 #include "ui/ArbolConciliaciones.h"
 
 // What the main window knows about the company it works on, without any widget: its stored
@@ -16,8 +17,8 @@
 // periodicity of the reconciliation being made, and the tree of stored reconciliations.
 class TMainState {
   public:
-    using TConciliacionesDict = std::map<int, std::unique_ptr<TConciliacion>>;
-    using TLookupDict = QMap<QString, QString>;
+    using TConciliacionesDict = TConciliacionDict;
+    using TLookupDict = TStringDict;
 
     // Every dictionary emptied and every field back to its value of a new window.
     void reset();

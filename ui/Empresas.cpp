@@ -1,0 +1,154 @@
+#include "ui/Empresas.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/CustomDateUtils.h"
+#include "core/DialogKit.h"
+#include "core/DiskLayout.h"
+#include "store/BBDDUtil.h"
+#include "store/DbConnection.h"
+#include "store/DbQuery.h"
+#include "store/Projectc43Utils.h"
+#include "store/SqlText.h"
+
+namespace {
+
+const QString kCaptionError = QStringLiteral("  Error");
+
+}  // namespace
+
+TOpenProjectData::TOpenProjectData(TDialogKit& kit)
+    : kit_(kit), fadoConnectionAud(std::make_unique<TDbConnection>()) {}
+
+TOpenProjectData::~TOpenProjectData() = default;
+
+bool TOpenProjectData::conectar() {
+    return TBBDDUtil::getConnectionADOCod(*fadoConnectionAud, true);
+}
+
+void TOpenProjectData::desconectar() {
+    fadoConnectionAud->close();
+}
+
+QStringList TOpenProjectData::loadEjercicios() {
+    QStringList years{QStringLiteral("Todos")};
+    try {
+        TDbQuery q(
+            *fadoConnectionAud,
+            QStringLiteral("select distinct(ejercicio) from empresa order by ejercicio desc"));
+        for (q.open(); !q.eof(); q.next())
+            years << QString::number(q.asInt(0));
+    } catch (const TDbError& e) {
+        kit_.mostrarError(e.text(), kCaptionError);
+    }
+    return years;
+}
+
+std::vector<TNodoOP> TOpenProjectData::loadEmpresas(const QString& busqueda,
+                                                    const QString& ejercicio) {
+    std::vector<TNodoOP> out;
+    QString sql = QStringLiteral(
+                      "select codEmpresa, nombre, ejercicio from empresa  where ( "
+                      "codEmpresa CONTAINING ") +
+                  quotedStr(busqueda) + QStringLiteral("  or nombre CONTAINING ") +
+                  quotedStr(busqueda) + QStringLiteral(") ");
+    if (!ejercicio.isEmpty())
+        sql += QStringLiteral(" and ejercicio = ") + ejercicio;
+    try {
+        TDbQuery q(*fadoConnectionAud, sql);
+        for (q.open(); !q.eof(); q.next())
+            out.push_back({q.asText(0), q.asText(1), q.asInt(2)});
+    } catch (const TDbError& e) {
+        kit_.mostrarError(e.text(), kCaptionError);
+    }
+    return out;
+}
+
+bool TOpenProjectData::eliminarEmpresa(const QString& codigo, const QString& nombre) {
+    if (!kit_.mostrarConfirmacionSiNo(
+            QStringLiteral("¿Desea eliminar el proyecto \"") + nombre + QStringLiteral("\" ?"),
+            QStringLiteral("  Confirmar")))
+        return false;
+    const QString carpeta = TDiskLayout::companyFolder(codigo);
+    if (QFileInfo(carpeta).isDir()) {
+        const QString destino = TDiskLayout::deletedCompanyFolder(
+            codigo, TCustomDateUtils::dateTimeToStringNoSep(nowDateTime()));
+        if (!QDir().rename(carpeta, destino)) {
+            kit_.mostrarError(QStringLiteral("No se ha podido eliminar el proyecto: ") + nombre,
+                              kCaptionError);
+            return false;
+        }
+    }
+    if (!TBBDDUtil::deleteEmpresa({*fadoConnectionAud, kit_}, codigo)) {
+        kit_.mostrarError(QStringLiteral("No se ha podido eliminar el proyecto: ") + nombre +
+                              QStringLiteral(" de la base de datos"),
+                          kCaptionError);
+        return false;
+    }
+    return true;
+}
+
+TNewProjectData::TNewProjectData(TDialogKit& kit)
+    : kit_(kit), fadoConnection(std::make_unique<TDbConnection>()) {}
+
+TNewProjectData::~TNewProjectData() = default;
+
+bool TNewProjectData::conectar() {
+    return TBBDDUtil::getConnectionADOCod(*fadoConnection, true);
+}
+
+void TNewProjectData::desconectar() {
+    fadoConnection->close();
+}
+
+bool TNewProjectData::guardar(const QString& codigo, const QString& nombre,
+                              const QString& ejercicio) {
+    auto error = [this](const QString& text) {
+        kit_.mostrarError(text, kCaptionError);
+        return false;
+    };
+    if (codigo.isEmpty())
+        return error(QStringLiteral("Debe introducir un código válido"));
+    if (nombre.isEmpty())
+        return error(QStringLiteral("Debe introducir un nombre válido"));
+    // The year goes into the insert unquoted: anything but a whole number would make the
+    // insert fail after the folder exists, and that folder would block the code for good.
+    bool yearOk = false;
+    const int year = ejercicio.toInt(&yearOk);
+    if (!yearOk)
+        return error(QStringLiteral("Debe introducir un ejercicio válido"));
+
+    bool existe = true;
+    try {
+        TDbQuery q(*fadoConnection,
+                   QStringLiteral("select codEmpresa, nombre, ejercicio from empresa  where "
+                                  "codEmpresa = ") +
+                       quotedStr(codigo));
+        q.open();
+        existe = !q.eof();
+    } catch (const TDbError& e) {
+        kit_.mostrarError(e.text(), kCaptionError);
+        existe = true;
+    }
+    if (existe)
+        return error(QStringLiteral("Ya existe una empresa con este nombre"));
+
+    QString errorStr;
+    if (!TProjectc43Utils::createNew(TDiskLayout::projectsFolder(), codigo, errorStr))
+        return error(QStringLiteral("Error creando los directorios"));
+
+    try {
+        TDbQuery q(
+            *fadoConnection,
+            QStringLiteral("INSERT INTO empresa (codEmpresa, nombre, ejercicio)  values ( ") +
+                quotedStr(codigo) + QStringLiteral(",") + quotedStr(nombre) + QStringLiteral(",") +
+                QString::number(year) + QStringLiteral(") "));
+        q.execute();
+    } catch (const TDbError& e) {
+        kit_.mostrarError(QStringLiteral("[Error] guardando empresa en BD ") + e.text(),
+                          kCaptionError);
+        return error(QStringLiteral("Error al guardar en la BD"));
+    }
+    return true;
+}
