@@ -160,6 +160,14 @@ bool parseCellRef(const char* s, int& col, int& row) {
            row <= kMaxSheetRows;
 }
 
+// Files store widths with the cell padding included (25 characters are saved as
+// 25.7109375); callers deal in characters of the default font's digit, 7 pixels each.
+double charsFromFileWidth(double fileWidth) {
+    const double pixels = std::floor(fileWidth * 7.0 + 0.5);
+    const double chars = pixels <= 12.0 ? pixels / 12.0 : (pixels - 5.0) / 7.0;
+    return std::round(chars * 100.0) / 100.0;
+}
+
 QString joinPath(const QString& base, const QString& target) {
     QString t = target;
     t.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -523,8 +531,13 @@ void XlsxReader::readSheet(const QString& part, TWorksheet& sheet) {
                 if (width < 0 || width > 255)
                     continue;
                 for (long long i = lo; i <= hi; ++i)
-                    sheet.setColumnWidth(static_cast<int>(i), width);
+                    sheet.setColumnWidth(static_cast<int>(i), charsFromFileWidth(width));
             }
+        } else if (isElement(n, "sheetFormatPr")) {
+            double width = 0;
+            if (parseDouble(attribute(n, "defaultColWidth").value(), width) && width > 0 &&
+                width <= 255)
+                sheet.setDefaultColumnWidth(charsFromFileWidth(width));
         } else if (isElement(n, "pageSetup")) {
             long long v = 0;
             if (parseInt(attribute(n, "paperSize").value(), v) && v > 0 && v < 1000)
