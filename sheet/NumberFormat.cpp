@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "core/DateValue.h"
@@ -207,16 +209,51 @@ std::vector<NumToken> tokenizeNumber(const QString& s) {
     return out;
 }
 
+// |x| rounded half up to `decimals` places after first cutting it to 15 significant digits,
+// as spreadsheets do, so 2.675 shows 2,68 although the double is 2.67499...
+void decimalDigits(double x, int decimals, QString& intPart, QString& decPart) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    QString digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += QLatin1Char(*p);
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    // digits d0 d1 ... stand for d0.d1d2... x 10^exponent; keep (exponent + 1 + decimals).
+    const int keep = exponent + 1 + decimals;
+    if (keep < 0) {
+        intPart = QStringLiteral("0");
+        decPart = QString(decimals, QLatin1Char('0'));
+        return;
+    }
+    QString kept = digits.left(keep);
+    while (kept.size() < keep)
+        kept += QLatin1Char('0');
+    if (keep < digits.size() && digits.at(keep) >= QLatin1Char('5')) {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0; --i) {
+            if (kept.at(i) == QLatin1Char('9')) {
+                kept[i] = QLatin1Char('0');
+            } else {
+                kept[i] = QChar(kept.at(i).unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            kept.prepend(QLatin1Char('1'));
+    }
+    const qsizetype intLen = kept.size() - decimals;
+    intPart = intLen > 0 ? kept.left(intLen) : QStringLiteral("0");
+    decPart = intLen >= 0 ? kept.mid(intLen) : QString(-intLen, QLatin1Char('0')) + kept;
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+}
+
 // Fixed notation: at least `minInt` integer digits, between minDec and maxDec decimals.
 QString fixedText(double x, int minInt, int minDec, int maxDec, bool group) {
-    QString s = QString::number(x, 'f', maxDec);
-    QString intPart = s;
-    QString decPart;
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        intPart = s.left(dot);
-        decPart = s.mid(dot + 1);
-    }
+    QString intPart, decPart;
+    decimalDigits(x, maxDec, intPart, decPart);
     while (decPart.size() > minDec && decPart.endsWith(QLatin1Char('0')))
         decPart.chop(1);
     if (intPart == QLatin1String("0") && minInt == 0)
