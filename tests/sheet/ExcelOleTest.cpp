@@ -333,6 +333,35 @@ TEST(ExcelOleRanges, LayeredFormattingEndsAsTheApplicationWouldLeaveIt) {
     EXPECT_TRUE(c3.hasFill);
 }
 
+TEST(ExcelOleRanges, BlockAssignmentWritesWhatFits) {
+    OpenBook b;
+    TExcelOle& x = b.excel;
+    ASSERT_TRUE(x.writeString(4, 2, QStringLiteral("se vacía")));
+    TCellArray block(100, std::vector<TCellValue>(12));
+    block[0][1] = TCellValue::date(43529);
+    block[0][2] = TCellValue::text(QStringLiteral("Recibo"));
+    block[0][3] = TCellValue::currency(Money::fromRaw(-125000));
+    block[1][4] = TCellValue::text(QString());  // empty text: an empty cell
+    x.setRangeValues(x.getRange(3, 1, 4, 12), block);
+    EXPECT_EQ(x.GetCell(3, 2), TCellValue::date(43529));
+    EXPECT_EQ(x.GetCell(3, 3), TCellValue::text(QStringLiteral("Recibo")));
+    EXPECT_EQ(x.GetCell(3, 4), TCellValue::currency(Money::fromRaw(-125000)));
+    EXPECT_TRUE(x.GetCell(4, 2).isEmpty());
+    EXPECT_TRUE(x.GetCell(4, 5).isEmpty());
+    EXPECT_TRUE(x.GetCell(5, 1).isEmpty());  // only the range's rows are written
+    int maxRow = 0, maxCol = 0;
+    ASSERT_TRUE(x.GetSheetRange(maxRow, maxCol));
+    EXPECT_EQ(maxRow, 3);
+    EXPECT_EQ(maxCol, 4);
+    // A range larger than the array: the rest shows #N/A, as the application does.
+    x.setRangeValues(x.getRange(7, 1, 7, 3), TCellArray{{TCellValue::number(1)}});
+    EXPECT_EQ(x.GetCell(7, 1), TCellValue::number(1));
+    EXPECT_EQ(x.GetCell(7, 3), TCellValue::error(QStringLiteral("#N/A")));
+    EXPECT_THROW(x.setRangeValues(TRange{}, block), TExcelError);
+    ASSERT_TRUE(x.writeString(9, 9, QString()));
+    EXPECT_TRUE(x.GetCell(9, 9).isEmpty());
+}
+
 // A subclass refining a formatting slot sees the calls the wrapper makes itself.
 class CountingExcel : public TExcelOle {
   public:
