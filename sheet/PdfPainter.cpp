@@ -194,6 +194,27 @@ class PagePainter {
         return QRectF((kMarginX + x0) * unit_, (kMarginY + y) * unit_, w * unit_, h * unit_);
     }
 
+    // A number in the General format that is too wide loses digits, then goes to E notation,
+    // before it would show ####.
+    static bool shortenGeneral(const TCellValue& value, const TCellStyle& s,
+                               const QFontMetricsF& fm, double width, QString& text) {
+        if (s.numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+            return false;
+        const double x = value.toDouble();
+        for (int digits = 9; digits >= 1; --digits) {
+            for (char mode : {'g', 'e'}) {
+                QString candidate = QString::number(x, mode, mode == 'g' ? digits : digits - 1);
+                candidate.replace(QLatin1Char('e'), QLatin1Char('E'));
+                candidate.replace(QLatin1Char('.'), QLatin1Char(','));
+                if (fm.horizontalAdvance(candidate) <= width) {
+                    text = candidate;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     bool emptyAt(int row, int col) const { return ws_.value(row, col).isEmpty(); }
 
     void drawText(int row, int col, const TCell& cell, const QRectF& rect) {
@@ -229,7 +250,10 @@ class PagePainter {
                         ++right;
                 }
                 box = cellRect(row, left, right);
-            } else {
+            } else if (kind == TCellKind::Boolean || kind == TCellKind::Error) {
+                // Shown cut at the cell's edges.
+            } else if (!(kind == TCellKind::Number &&
+                         shortenGeneral(cell.value, s, fm, rect.width() - 2 * pad, text))) {
                 const double hash = fm.horizontalAdvance(QLatin1Char('#'));
                 const int count = std::max(1, static_cast<int>((rect.width() - 2 * pad) / hash));
                 text = QString(count, QLatin1Char('#'));
