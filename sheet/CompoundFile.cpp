@@ -57,8 +57,13 @@ class CompoundFile {
                 break;
             }
         }
-        if (!book)
+        if (!book) {
+            // A password-protected .xlsx travels as an encrypted package in this container.
+            for (const Entry& e : entries)
+                if (e.name == QLatin1String("EncryptedPackage"))
+                    fail(QStringLiteral("el libro está protegido con contraseña"));
             fail(QStringLiteral("el fichero no contiene un libro de Excel"));
+        }
         if (book->size > static_cast<std::uint64_t>(data_.size()))
             damaged();
         if (book->size >= miniCutoff_)
