@@ -6,8 +6,9 @@
 #include <optional>
 
 #include "core/CustomDateUtils.h"
-#include "core/FileUtils.h"
 #include "core/Money.h"
+#include "core/TextFile.h"
+#include "import/FechaTexto.h"
 #include "import/FuenteFilas.h"
 #include "import/ImportText.h"
 #include "import/Norma43.h"
@@ -43,29 +44,25 @@ QString ficheroOr(const QString& fileName, const QString& pageField) {
     return fileName.trimmed().isEmpty() ? pageField : fileName;
 }
 
-// Rows of a ";" file, or nothing with the reason in `error` when it cannot be read.
-std::optional<TCsvRows> leerCsv(const QString& fileName, QString& error) {
-    TCsvRows rows;
-    try {
-        TFileUtils::readCSV(fileName, QLatin1Char(';'), rows);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        return std::nullopt;
-    }
-    return rows;
+// A ";" text input, or nothing with the reason in `error` when it cannot be read.
+std::unique_ptr<TFuenteTexto> leerTexto(const QString& fileName, QString& error) {
+    QString text;
+    if (!readTextFile(fileName, text, &error))
+        return nullptr;
+    return std::make_unique<TFuenteTexto>(std::move(text));
 }
 
-double importe(const QString& text) {
+double importe(QStringView text) {
     double value = 0;
     QString error;
-    if (!parseImporte(text, value, &error))
+    if (!parseImporte(text.toString(), value, &error))
         throw TImportError(error);
     return value;
 }
 
 struct TEspeciales {
     QString apertura, regu, cierre;
-    bool esEspecial(const QString& t) const { return t == apertura || t == regu || t == cierre; }
+    bool esEspecial(QStringView t) const { return t == apertura || t == regu || t == cierre; }
 };
 
 }  // namespace
@@ -117,12 +114,9 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
         if (!hoja && pc.fFechaPos < 0)
             continue;
         try {
-            const QString fechaTxt = src.campo(p, pc.fFechaPos);
-            QString fechaNorm;
-            TDate fecha = 0;
-            int d = 0, m = 0, y = 0;
-            if (!TCustomDateUtils::dateStrToDate(fechaTxt, QStringLiteral("/"), fechaNorm, fecha, d,
-                                                 m, y)) {
+            const QStringView fechaTxt = src.campo(p, pc.fFechaPos);
+            TFechaLeida fecha;
+            if (!leerFecha(fechaTxt, fecha)) {
                 error = QStringLiteral("Error leyendo el campo fecha en la línea ") +
                         QString::number(p + 1);
                 return false;
@@ -130,48 +124,48 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
             auto nodo = std::make_unique<TNodo>();
             if (hoja && lado == TLado::Extracto) {
                 // A spreadsheet statement keeps the cell text, which must read DD/MM/YYYY.
-                nodo->fFechaStr = fechaTxt;
+                nodo->fFechaStr = fechaTxt.toString();
                 nodo->fDay = strToInt(midChars(fechaTxt, 1, 2));
                 nodo->fMonth = strToInt(midChars(fechaTxt, 4, 2));
                 nodo->fYear = strToInt(midChars(fechaTxt, 7, 4));
             } else {
-                nodo->fFechaStr = fechaNorm;
-                nodo->fDay = d;
-                nodo->fMonth = m;
-                nodo->fYear = y;
+                nodo->fFechaStr = fecha.texto();
+                nodo->fDay = fecha.day;
+                nodo->fMonth = fecha.month;
+                nodo->fYear = fecha.year;
             }
             nodo->fTrimestre = trimestreOf(nodo->fMonth);
             const qint64 key =
                 TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
             nodo->fId = QString::number(key);
-            rango.add(fecha);
+            rango.add(fecha.fecha);
             if (lado == TLado::Extracto) {
                 if (p == f) {
                     if (pc.fNombreSubcuentaPos >= 0) {
-                        st.fNombreCuentaE = src.campo(p, pc.fNombreSubcuentaPos);
+                        st.fNombreCuentaE = src.campo(p, pc.fNombreSubcuentaPos).toString();
                         if (!st.fNombreCuentaE.isEmpty())
                             st.fIsEB = false;
                     }
                     if (pc.fidSubcuentaPos >= 0)
-                        st.fCodigoCuentaE = src.campo(p, pc.fidSubcuentaPos);
+                        st.fCodigoCuentaE = src.campo(p, pc.fidSubcuentaPos).toString();
                 }
             } else {
                 if (pc.fidSubcuentaPos >= 0)
-                    st.fCodigoCuentaM = src.campo(p, pc.fidSubcuentaPos);
+                    st.fCodigoCuentaM = src.campo(p, pc.fidSubcuentaPos).toString();
                 if (pc.fNombreSubcuentaPos >= 0)
-                    st.fNombreCuentaM = src.campo(p, pc.fNombreSubcuentaPos);
+                    st.fNombreCuentaM = src.campo(p, pc.fNombreSubcuentaPos).toString();
             }
             if (pc.fConceptoPos >= 0)
-                nodo->fConcepto = src.campo(p, pc.fConceptoPos);
+                nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
             if (pc.fDebePos >= 0)
                 nodo->fDebe = importe(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
                 nodo->fHaber = importe(src.campo(p, pc.fHaberPos));
             bool taken = true;
             if (pc.fIdAsientoPos >= 0) {
-                const QString t = src.campo(p, pc.fIdAsientoPos);
+                const QStringView t = src.campo(p, pc.fIdAsientoPos);
                 if (!t.trimmed().isEmpty())
-                    nodo->fIdAsiento = t;
+                    nodo->fIdAsiento = t.toString();
                 taken = !especiales.esEspecial(t);
             }
             if (taken && !movs.append(std::move(nodo), key))
@@ -194,7 +188,7 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
             continue;
         try {
             auto nodo = std::make_unique<TNodo>();
-            nodo->fFechaStr = src.campo(p, pc.fFechaPos);
+            nodo->fFechaStr = src.campo(p, pc.fFechaPos).toString();
             const QStringView fecha(nodo->fFechaStr);
             nodo->fDay = strToInt(midChars(fecha, 1, 2));
             nodo->fMonth = strToInt(midChars(fecha, 4, 2));
@@ -211,16 +205,16 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
                 TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
             nodo->fId = QString::number(key);
             if (pc.fConceptoPos >= 0)
-                nodo->fConcepto = src.campo(p, pc.fConceptoPos);
+                nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
             if (pc.fDebePos >= 0)
                 nodo->fDebe = importe(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
                 nodo->fHaber = importe(src.campo(p, pc.fHaberPos));
             bool taken = true;
             if (lado == TLado::Mayor && pc.fIdAsientoPos >= 0) {
-                const QString t = src.campo(p, pc.fIdAsientoPos);
+                const QStringView t = src.campo(p, pc.fIdAsientoPos);
                 if (!t.trimmed().isEmpty())
-                    nodo->fIdAsiento = t;
+                    nodo->fIdAsiento = t.toString();
                 taken = !especiales.esEspecial(t);
             }
             if (taken && !movs.append(std::move(nodo), key))
@@ -285,12 +279,11 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         std::unique_ptr<TImportaDiarioXls> xls;
         int f = 0;
         if (!hoja) {
-            std::optional<TCsvRows> rows = leerCsv(file, error);
-            if (!rows)
+            src = leerTexto(file, error);
+            if (!src)
                 return fallo(QStringLiteral("Error leyendo el archivo del extracto: ") + error);
             espera.show(QStringLiteral("Cargando extracto..espere por favor.."));
             f = startLineFor(tftCSV, pc.fHasHeader);
-            src = std::make_unique<TFuenteTexto>(std::move(*rows));
         } else {
             espera.show(QStringLiteral("Cargando extracto..espere por favor.."));
             xls = std::make_unique<TImportaDiarioXls>(0);
@@ -374,11 +367,10 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     const QString textoEspera = QStringLiteral("Cargando mayor..espere por favor..");
     int f = 0;
     if (!hoja) {
-        std::optional<TCsvRows> rows = leerCsv(file, error);
-        if (!rows)
+        src = leerTexto(file, error);
+        if (!src)
             return fallo(QStringLiteral("Error leyendo el archivo del mayor contable: ") + error);
         f = startLineFor(tftCSV, pc.fHasHeader);
-        src = std::make_unique<TFuenteTexto>(std::move(*rows));
     } else {
         xls = std::make_unique<TImportaDiarioXls>(0);
         xls->SetFileName(file);
@@ -458,11 +450,10 @@ bool TEstadoCarga::loadExtractoConciliacion(const TConciliacion& con) {
             leerLineasVista(src, true, TLado::Extracto, pc, con.fStartLine_e, {}, fExtracto);
             xls.Close();
         } else {
-            std::optional<TCsvRows> rows = leerCsv(file, error);
-            if (!rows)
+            const std::unique_ptr<TFuenteTexto> src = leerTexto(file, error);
+            if (!src)
                 return fallo(QStringLiteral("Error leyendo el archivo del extracto: ") + error);
-            TFuenteTexto src(std::move(*rows));
-            leerLineasVista(src, false, TLado::Extracto, pc, con.fStartLine_e, {}, fExtracto);
+            leerLineasVista(*src, false, TLado::Extracto, pc, con.fStartLine_e, {}, fExtracto);
         }
     } catch (const TImportError& e) {
         return fallo(e.text());
@@ -511,13 +502,12 @@ bool TEstadoCarga::loadMayorConciliacion(const TConciliacion& con) {
             leerLineasVista(src, true, TLado::Mayor, pc, con.fStartLine, especiales, fMayor);
             xls.Close();
         } else if (tipo == TTipoFichero::Texto) {
-            std::optional<TCsvRows> rows = leerCsv(file, error);
-            if (!rows)
+            const std::unique_ptr<TFuenteTexto> src = leerTexto(file, error);
+            if (!src)
                 return fallo(QStringLiteral("Error leyendo el archivo del mayor contable: ") +
                              error);
             espera.show(textoEspera);
-            TFuenteTexto src(std::move(*rows));
-            leerLineasVista(src, false, TLado::Mayor, pc, con.fStartLine, especiales, fMayor);
+            leerLineasVista(*src, false, TLado::Mayor, pc, con.fStartLine, especiales, fMayor);
         }
     } catch (const TImportError& e) {
         return fallo(e.text());

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "core/CustomDateUtils.h"
+#include "import/FechaTexto.h"
+#include "import/ImportText.h"
+#include "tests/import/ImportTestSupport.h"
+
+namespace {
+
+// The loaders read dates without building texts; they must agree with dateStrToDate on every
+// input, valid or not.
+TEST(LeerFecha, AgreesWithDateStrToDate) {
+    const char* inputs[] = {
+        "05/03/2019", "5/3/19",     "05-03-2019",       "5-3-19",          "2019/03/05",
+        "31/04/2019", "29/02/2020", "29/02/2019",       "05/03/0019",      "05/03/1999",
+        "05/13/2019", "00/03/2019", "05/03/2019 10:30", "05.03.2019",      "",
+        "//",         "--",         " 5/ 3/ 2019",      "\t5/3/2019",      "5 /3/2019",
+        "+5/+3/+19",  "-5/3/2019",  "05/03/-19",        "05/03/2019/xx",   "05/03",
+        "05-03/2019", "05/03-2019", "1-2-3-4",          "99999999999/1/1", "31/12/9999",
+        "1/1/999",    "1/1/1000",   "05/03/2019\r",     "Fecha",           "\xc3\xa9/1/1",
+    };
+    for (const char* in : inputs) {
+        const QString text = QString::fromUtf8(in);
+        QString norm;
+        TDate date = 0;
+        int d = 0, m = 0, y = 0;
+        const bool expected =
+            TCustomDateUtils::dateStrToDate(text, QStringLiteral("/"), norm, date, d, m, y);
+        TFechaLeida leida;
+        EXPECT_EQ(leerFecha(text, leida), expected) << in;
+        if (!expected)
+            continue;
+        EXPECT_EQ(leida.texto(), norm) << in;
+        EXPECT_EQ(leida.fecha, date) << in;
+        EXPECT_EQ(leida.day, d) << in;
+        EXPECT_EQ(leida.month, m) << in;
+        EXPECT_EQ(leida.year, y) << in;
+    }
+}
+
+TEST(TipoFichero, ByExtensionWithoutRegardToCase) {
+    const struct {
+        const char* name;
+        TTipoFichero tipo;
+    } cases[] = {
+        {"a.csv", TTipoFichero::Texto},
+        {"A.CSV", TTipoFichero::Texto},
+        {"a.Xls", TTipoFichero::Hoja},
+        {"dir.x/a.xlsx", TTipoFichero::Hoja},
+        {"a.txt", TTipoFichero::Norma43},
+        {"a", TTipoFichero::Norma43},
+        {"a.csv.n43", TTipoFichero::Norma43},
+        {"a.xlsm", TTipoFichero::Norma43},
+        {"carpeta.csv/a", TTipoFichero::Norma43},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tipoFichero(QString::fromLatin1(c.name)), c.tipo) << c.name;
+}
+
+TEST(ImportText, TrimSubstringsAndWholeNumbers) {
+    EXPECT_EQ(trimBlanks(u"\x01 \t22 ABC \r\x1f"), u"22 ABC");
+    EXPECT_EQ(trimBlanks(u" \u00a0x\u00a0 "), u"\u00a0x\u00a0");  // only up to U+0020
+    EXPECT_EQ(midChars(u"abcdef", 2, 3), u"bcd");
+    EXPECT_EQ(midChars(u"abcdef", 5, 3), u"ef");
+    EXPECT_TRUE(midChars(u"abcdef", 7, 2).isEmpty());
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {{"22", true, 22}, {" 7", true, 7},  {"-3", true, -3},
+                 {"+4", true, 4},  {"7 ", false, 0}, {"", false, 0},
+                 {"-", false, 0},  {"2A", false, 0}, {"99999999999", false, 0}};
+    for (const auto& c : cases) {
+        int v = 0;
+        EXPECT_EQ(tryStrToInt(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+    }
+    EXPECT_THROW(strToInt(u"x1"), TImportError);
+}
+
+}  // namespace
