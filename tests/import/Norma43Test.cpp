@@ -124,10 +124,13 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
     for (const auto& c : cases) {
         TTempDir dir;
         TScriptedDialogKit kit;
-        TEstadoCarga st(kit);
+        TScriptedColumnMapper mapper;
+        TEstadoCarga st(kit, &mapper);
         TFileDataInfo layout;
         const QString file = dir.write(QStringLiteral("extracto.n43"), c.bytes);
-        const bool ok = st.loadExtracto(file, layout, false);
+        // Norma 43 has a fixed layout: the column mapping window is never shown.
+        const bool ok = st.loadExtracto(file, layout, true);
+        EXPECT_TRUE(mapper.calls.isEmpty()) << c.name;
         const bool expectError = *c.error != 0;
         EXPECT_EQ(ok, !expectError && !c.movimientos.isEmpty()) << c.name;
         if (!expectError)
