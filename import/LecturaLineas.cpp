@@ -1,5 +1,6 @@
 #include "import/LecturaLineas.h"
 
+#include <charconv>
 #include <memory>
 
 #include "core/CustomDateUtils.h"
@@ -8,17 +9,60 @@
 #include "import/EstadoCarga.h"
 #include "import/FechaTexto.h"
 
-namespace {
-
-double importe(QStringView text) {
+double leerImporte(QStringView text) {
+    // Fast path: blanks, an optional sign, digits with "." groups and at most one comma.
+    qsizetype i = 0, n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && text[n - 1] == QLatin1Char(' '))
+        --n;
+    if (i == n)
+        return 0.0;
+    char buffer[64];
+    std::size_t len = 0;
+    bool comma = false;
+    bool plain = n - i < qsizetype(sizeof buffer);
+    int digits = 0;
+    if (plain && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            buffer[len++] = '-';
+        ++i;
+    }
+    for (; plain && i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[len++] = static_cast<char>(c);
+            ++digits;
+        } else if (c == u',' && !comma) {
+            comma = true;
+            buffer[len++] = '.';
+        } else if (c != u'.') {
+            plain = false;
+        }
+    }
     double value = 0;
+    if (plain && digits > 0) {
+        const auto [ptr, ec] = std::from_chars(buffer, buffer + len, value);
+        if (ec == std::errc() && ptr == buffer + len)
+            return value;
+    }
     QString error;
     if (!parseImporte(text.toString(), value, &error))
         throw TImportError(error);
     return value;
 }
 
-}  // namespace
+QString textoClave(qint64 key) {
+    if (key < 0)
+        return QString::number(key);
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[19 - n++] = char16_t(u'0' + key % 10);
+        key /= 10;
+    } while (key > 0);
+    return QString(reinterpret_cast<const QChar*>(digits + 20 - n), n);
+}
 
 bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns& pc, int f,
                 const TEspeciales& especiales, TEstadoCarga& st, TMovimientos& movs,
@@ -50,7 +94,7 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
             nodo->fTrimestre = trimestreOf(nodo->fMonth);
             const qint64 key =
                 TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
-            nodo->fId = QString::number(key);
+            nodo->fId = textoClave(key);
             rango.add(fecha.fecha);
             if (lado == TLado::Extracto) {
                 if (p == f) {
@@ -71,9 +115,9 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
             if (pc.fConceptoPos >= 0)
                 nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
             if (pc.fDebePos >= 0)
-                nodo->fDebe = importe(src.campo(p, pc.fDebePos));
+                nodo->fDebe = leerImporte(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
-                nodo->fHaber = importe(src.campo(p, pc.fHaberPos));
+                nodo->fHaber = leerImporte(src.campo(p, pc.fHaberPos));
             bool taken = true;
             if (pc.fIdAsientoPos >= 0) {
                 const QStringView t = src.campo(p, pc.fIdAsientoPos);
@@ -114,13 +158,13 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
             }
             const qint64 key =
                 TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
-            nodo->fId = QString::number(key);
+            nodo->fId = textoClave(key);
             if (pc.fConceptoPos >= 0)
                 nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
             if (pc.fDebePos >= 0)
-                nodo->fDebe = importe(src.campo(p, pc.fDebePos));
+                nodo->fDebe = leerImporte(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
-                nodo->fHaber = importe(src.campo(p, pc.fHaberPos));
+                nodo->fHaber = leerImporte(src.campo(p, pc.fHaberPos));
             bool taken = true;
             if (lado == TLado::Mayor && pc.fIdAsientoPos >= 0) {
                 const QStringView t = src.campo(p, pc.fIdAsientoPos);

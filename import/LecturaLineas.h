@@ -19,6 +19,14 @@ struct TEspeciales {
     bool esEspecial(QStringView t) const { return t == apertura || t == regu || t == cierre; }
 };
 
+// The amount rule of core's parseImporte for one field: plain amounts ("-1.234,56") are read
+// without building texts, anything else goes through parseImporte itself. Throws TImportError
+// with parseImporte's message when the field is not an amount.
+double leerImporte(QStringView text);
+
+// Decimal text of a movement key.
+QString textoClave(qint64 key);
+
 // The lines of a statement or ledger from `f` on, by the layout's columns, into `movs`, with
 // the dates widening `rango` and the sub-account fields going into `st`. Lines whose journal
 // entry is a special entry are read but left out. On failure `error` holds the full message.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/CustomDateUtils.h"
+#include "core/Money.h"
 #include "import/FechaTexto.h"
 #include "import/ImportText.h"
+#include "import/LecturaLineas.h"
 #include "tests/import/ImportTestSupport.h"
 
 namespace {
@@ -36,6 +38,62 @@ TEST(LeerFecha, AgreesWithDateStrToDate) {
         EXPECT_EQ(leida.month, m) << in;
         EXPECT_EQ(leida.year, y) << in;
     }
+}
+
+// Amounts are read without building texts when they are plain; the result and the message
+// must be those of the amount rule itself.
+TEST(LeerImporte, AgreesWithParseImporte) {
+    const char* inputs[] = {
+        "1.234,56",
+        "-12,5",
+        "  7,00 ",
+        "",
+        "   ",
+        "0",
+        "+4",
+        "1.000.000",
+        ",5",
+        "5,",
+        "-",
+        ".",
+        ",",
+        "1,2,3",
+        "12a",
+        "1 000",
+        "\t3\t",
+        "\xe2\x88\x92"
+        "3,5",
+        ".-5",
+        "--5",
+        "1e5",
+        "0001,10",
+        "9999999999999999999,99",
+        "\xc2\xa0"
+        "8",
+        "1.234.567,891",
+        "-0,00",
+        "0,1",
+        "123456789012345678901234567890123456789012345678901234567890123456789,5",
+    };
+    for (const char* in : inputs) {
+        const QString text = QString::fromUtf8(in);
+        double expected = 0;
+        QString error;
+        const bool ok = parseImporte(text, expected, &error);
+        if (ok) {
+            EXPECT_EQ(leerImporte(text), expected) << in;
+        } else {
+            try {
+                leerImporte(text);
+                ADD_FAILURE() << in << " was read as an amount";
+            } catch (const TImportError& e) {
+                EXPECT_EQ(e.text(), error) << in;
+            }
+        }
+    }
+    EXPECT_EQ(textoClave(2019030500001), QStringLiteral("2019030500001"));
+    EXPECT_EQ(textoClave(0), QStringLiteral("0"));
+    EXPECT_EQ(textoClave(-7), QStringLiteral("-7"));
 }
 
 TEST(TipoFichero, ByExtensionWithoutRegardToCase) {
