@@ -38,8 +38,9 @@ const bool registeredMayor = registerCliCommand({
     QStringLiteral("mayor"),
     QStringLiteral("mayor FICHERO [--columnas LAYOUT]"),
     QStringLiteral("Carga el mayor contable de una subcuenta (.csv, .xls o .xlsx) como lo hace "
-                   "el programa con unas columnas guardadas, sin preguntar nada; las mismas "
-                   "claves de LAYOUT que extracto."),
+                   "el programa con unas columnas guardadas, sin preguntar nada. LAYOUT y la "
+                   "salida JSON son los de la orden extracto; codigoSubcuenta y nombreSubcuenta "
+                   "son los de la última línea leída."),
     [](const QStringList& args) { return runImportar(TLadoCli::Mayor, args); },
 });
 
