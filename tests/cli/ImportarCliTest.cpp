@@ -109,6 +109,46 @@ TEST(CliExtracto, LayoutKeysAndHeaderFlag) {
     }
 }
 
+TEST(CliImportar, Spreadsheets) {
+    const struct {
+        const char* command;
+        const char* file;
+        const char* layout;
+        std::size_t count;
+        const char* firstId;
+        const char* codigo;
+    } cases[] = {
+        {"extracto", "import/extracto.xlsx", "fecha=1,concepto=2,debe=3,haber=4", 3,
+         "2019030500002", ""},
+        {"extracto", "import/extracto.xls", "fecha=1,concepto=2,debe=3,haber=4,cabecera=si", 3,
+         "2019030500002", ""},
+        {"mayor", "import/mayor.xlsx",
+         "asiento=1,fecha=2,concepto=3,debe=4,haber=5,codigo=6,nombre=7,apertura=1", 3,
+         "2019030500003", "5720001"},
+        {"mayor", "import/mayor.xls",
+         "asiento=1,fecha=2,concepto=3,debe=4,haber=5,codigo=6,nombre=7,apertura=1", 3,
+         "2019030500003", "5720001"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r =
+            runCli({QString::fromLatin1(c.command), testDataPath(QString::fromLatin1(c.file)),
+                    QStringLiteral("--columnas"), QString::fromLatin1(c.layout)});
+        ASSERT_EQ(r.exitCode, 0) << c.file << r.err.toStdString();
+        const nlohmann::json j = parse(r.out);
+        EXPECT_EQ(j["movimientos"].size(), c.count) << c.file;
+        EXPECT_EQ(j["movimientos"][0]["id"], c.firstId) << c.file;
+        EXPECT_EQ(j["codigoSubcuenta"], c.codigo) << c.file;
+    }
+    // Without a header row the titles are read as the first date.
+    const CliRun r =
+        runCli({QStringLiteral("extracto"), testDataPath(QStringLiteral("import/extracto.xlsx")),
+                QStringLiteral("--columnas"),
+                QStringLiteral("fecha=1,concepto=2,debe=3,haber=4,cabecera=no")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Error leyendo el campo fecha en la línea 2")))
+        << r.err.toStdString();
+}
+
 TEST(CliImportar, UsageErrorsAndFailures) {
     TTempDir dir;
     const QString csv = testDataPath(QStringLiteral("import/extracto.csv"));

@@ -131,8 +131,9 @@ TEST(ImportText, TrimSubstringsAndWholeNumbers) {
     for (const auto& c : cases) {
         int v = 0;
         EXPECT_EQ(tryStrToInt(QString::fromLatin1(c.text), v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_THROW(strToInt(u"x1"), TImportError);
 }
