@@ -144,11 +144,13 @@ TEST(LoadMayor, SubAccountAndMatchMarksAcrossLoads) {
 
     // A missing file changes nothing.
     ASSERT_TRUE(st.loadMayor(dir.file(QStringLiteral("b.csv")), &sinCuenta, false));
-    kit.clear();
-    EXPECT_FALSE(st.loadMayor(dir.file(QStringLiteral("zz.csv")), &sinCuenta, false));
-    EXPECT_EQ(kit.textsOf(Kind::Mensaje),
-              QStringList{QStringLiteral("El archivo del mayor contable no existe")});
-    EXPECT_EQ(st.fMayor.size(), 4u);
+    for (const QString& missing : {dir.file(QStringLiteral("zz.csv")), dir.path()}) {
+        kit.clear();
+        EXPECT_FALSE(st.loadMayor(missing, &sinCuenta, false));
+        EXPECT_EQ(kit.textsOf(Kind::Mensaje),
+                  QStringList{QStringLiteral("El archivo del mayor contable no existe")});
+        EXPECT_EQ(st.fMayor.size(), 4u);
+    }
     // A blank name takes the page's file.
     st.fFileNameMayor = dir.file(QStringLiteral("a.csv"));
     EXPECT_TRUE(st.loadMayor(QString(), &sinCuenta, false));
