@@ -355,3 +355,14 @@ bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QSt
     }
     return true;
 }
+
+bool setPrintSetup(TPageSetup& page, bool fitWide, bool fitTall, const QString& printArea) {
+    page.paperSize = 9;
+    page.fitToPage = fitWide || fitTall;
+    page.fitToWidth = fitWide ? 1 : 0;
+    page.fitToHeight = fitTall ? 1 : 0;
+    page.printArea = TCellArea{};
+    if (printArea.trimmed().isEmpty())
+        return true;
+    return parseCellArea(printArea, page.printArea);
+}

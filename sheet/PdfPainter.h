@@ -15,3 +15,11 @@
 // file cannot be written.
 [[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
                             QString* error);
+
+// The page setup a PDF export asks for, in the spreadsheet's order: A4; fit to one page wide
+// and/or tall (neither: no fitting); `printArea` ("A:I", "$A$1:$I$40") when not blank.
+// False, leaving the print area unset, when the print area cannot be read.
+// A caller exporting a workbook file opens it with openWorkbookFile (sheet/WorkbookFile.h),
+// applies this to the sheet's pageSetup() and paints it with paintPdf.
+[[nodiscard]] bool setPrintSetup(TPageSetup& page, bool fitWide, bool fitTall,
+                                 const QString& printArea);

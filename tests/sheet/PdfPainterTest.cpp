@@ -86,6 +86,35 @@ TEST(PdfPainter, PagesFollowThePageSetup) {
     }
 }
 
+TEST(PdfPainter, PrintSetupAsTheExportAsksForIt) {
+    const struct {
+        bool wide, tall;
+        const char* area;
+        bool ok;
+        bool fit;
+        int pagesWide, pagesTall, firstCol, lastCol, lastRow;
+    } cases[] = {
+        {true, false, "A:I", true, true, 1, 0, 1, 9, 0},
+        {false, false, "  ", true, false, 0, 0, 0, 0, 0},
+        {true, true, "$B$2:$D$40", true, true, 1, 1, 2, 4, 40},
+        {false, true, "Hoja1!A1:C3", true, true, 0, 1, 1, 3, 3},
+        {true, false, "A:ZZZZ", false, true, 1, 0, 0, 0, 0},
+        {true, false, "no es un rango", false, true, 1, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TPageSetup page;
+        page.paperSize = 1;
+        EXPECT_EQ(setPrintSetup(page, c.wide, c.tall, QString::fromLatin1(c.area)), c.ok) << c.area;
+        EXPECT_EQ(page.paperSize, 9) << c.area;
+        EXPECT_EQ(page.fitToPage, c.fit) << c.area;
+        EXPECT_EQ(page.fitToWidth, c.pagesWide) << c.area;
+        EXPECT_EQ(page.fitToHeight, c.pagesTall) << c.area;
+        EXPECT_EQ(page.printArea.firstCol, c.firstCol) << c.area;
+        EXPECT_EQ(page.printArea.lastCol, c.lastCol) << c.area;
+        EXPECT_EQ(page.printArea.lastRow, c.lastRow) << c.area;
+    }
+}
+
 TEST(PdfPainter, RefusesWhatCannotBePrinted) {
     TTempDir dir;
     TWorkbook empty;
