@@ -1,5 +1,7 @@
 #include "engine/Conciliador.h"
 
+#include <QStringBuilder>
+
 #include "core/DialogKit.h"
 #include "engine/Emparejador.h"
 #include "import/Movimientos.h"
@@ -9,6 +11,35 @@ const QString TConciliador::kPreguntaDiferencias = QStringLiteral(
     "si está comparado dos subcuentas debe cruzar los debes con haberes)");
 
 namespace {
+
+// Trimmed empty, without making the trimmed copy.
+bool isBlank(const QString& text) {
+    for (QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// "<statement fId>_<ledger fId>" written from the keys, whose decimal texts the fIds are:
+// reading both texts back from memory costs more than writing the digits.
+QString marcaDe(std::int64_t extracto, std::int64_t mayor) {
+    if (extracto < 0 || mayor < 0)
+        return QString::number(extracto) % QLatin1Char('_') % QString::number(mayor);
+    char16_t buf[48];
+    char16_t* p = buf + 48;
+    for (std::int64_t v = mayor;; v /= 10) {
+        *--p = static_cast<char16_t>(u'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    *--p = u'_';
+    for (std::int64_t v = extracto;; v /= 10) {
+        *--p = static_cast<char16_t>(u'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    return QString(reinterpret_cast<const QChar*>(p), buf + 48 - p);
+}
 
 TDate fechaDe(int year, int month, int day) {
     TDate d = 0;
@@ -67,25 +98,36 @@ TNodoCon* TConciliador::cabeceraDe(const TPeriodo& periodo, TDate fechaD) {
 bool TConciliador::doConciliar() {
     fResultado.clear();
     fDiferenciasElevadas = false;
-    for (const auto& nodo : fExtracto.nodos())
-        nodo->fConciliado.clear();
-    for (const auto& nodo : fMayor.nodos())
-        nodo->fConciliado.clear();
+    const TRangoFechas rango(fFechaInicio, fFechaFin);
+    auto enRango = [&rango](const TNodo& n) { return rango.contiene(n.fYear, n.fMonth, n.fDay); };
+
+    // The ledger in ascending key order, walked once from its key index; each movement is
+    // touched as few times as possible, since on large inputs the cost is memory, not logic.
+    std::vector<std::pair<std::int64_t, TNodo*>> mayor;
+    mayor.reserve(fMayor.indice().size());
+    for (const auto& kv : fMayor.indice())
+        mayor.push_back(kv);
+    std::vector<char> mayorEnRango(mayor.size());
+    std::vector<std::pair<std::int64_t, TNodo*>> candidatos;
+    candidatos.reserve(mayor.size());
+    for (std::size_t i = 0; i < mayor.size(); ++i) {
+        TNodo* l = mayor[i].second;
+        l->fConciliado.clear();
+        mayorEnRango[i] = enRango(*l) ? 1 : 0;
+        if (mayorEnRango[i])
+            candidatos.push_back(mayor[i]);
+    }
+    TEmparejador emparejador(candidatos, fPeriodicidad);
 
     // Statement pass: pair, or make the difference line of an unpaired movement in range.
-    std::vector<std::pair<std::int64_t, TNodo*>> mayorEnRango;
-    mayorEnRango.reserve(fMayor.size());
-    for (const auto& [key, nodo] : fMayor.indice())
-        if (isNodoEnRango(*nodo))
-            mayorEnRango.emplace_back(key, nodo);
-    TEmparejador emparejador(mayorEnRango, fPeriodicidad);
-
     std::size_t sinPareja = 0;
     for (const auto& [key, s] : fExtracto.indice()) {
-        if (!isNodoEnRango(*s))
+        s->fConciliado.clear();
+        if (!enRango(*s))
             continue;
-        if (TNodo* l = emparejador.tomar(*s)) {
-            const QString marca = s->fId + QLatin1Char('_') + l->fId;
+        std::int64_t keyMayor = 0;
+        if (TNodo* l = emparejador.tomar(*s, keyMayor)) {
+            const QString marca = marcaDe(key, keyMayor);
             s->fConciliado = marca;
             l->fConciliado = marca;
             continue;
@@ -94,7 +136,7 @@ bool TConciliador::doConciliar() {
         const TPeriodo periodo = periodoOf(s->fYear, s->fMonth, s->fTrimestre, fAgrupacion);
         TNodoCon* cabecera = cabeceraDe(periodo, 0);
         auto linea = std::make_unique<TNodoCon>();
-        linea->fId = periodo.clave + QLatin1Char('_') + s->fId + QStringLiteral("_e");
+        linea->fId = periodo.clave % QLatin1Char('_') % s->fId % QStringLiteral("_e");
         linea->fConcepto = s->fConcepto;
         linea->fFecha = s->fFechaStr;
         linea->fFechaD = fechaDe(s->fYear, s->fMonth, s->fDay);
@@ -108,16 +150,17 @@ bool TConciliador::doConciliar() {
 
     // Ledger pass: every unpaired entry counts; those in range become difference lines.
     std::size_t sinParejaMayor = 0;
-    for (const auto& [key, m] : fMayor.indice()) {
-        if (!m->fConciliado.trimmed().isEmpty())
+    for (std::size_t i = 0; i < mayor.size(); ++i) {
+        TNodo* m = mayor[i].second;
+        if (!isBlank(m->fConciliado))
             continue;
         ++sinParejaMayor;
-        if (!isNodoEnRango(*m))
+        if (!mayorEnRango[i])
             continue;
         const TPeriodo periodo = periodoOf(m->fYear, m->fMonth, m->fTrimestre, fAgrupacion);
         TNodoCon* cabecera = cabeceraDe(periodo, 0);
         auto linea = std::make_unique<TNodoCon>();
-        linea->fId = periodo.clave + QLatin1Char('_') + m->fId + QStringLiteral("_s");
+        linea->fId = periodo.clave % QLatin1Char('_') % m->fId % QStringLiteral("_s");
         linea->fConcepto = m->fConcepto;
         linea->fFecha = m->fFechaStr;
         linea->fFechaD = fechaDe(m->fYear, m->fMonth, m->fDay);

@@ -106,7 +106,7 @@ TEmparejador::THoja TEmparejador::minimo(std::uint32_t lo, std::uint32_t hi) con
     return best;
 }
 
-TNodo* TEmparejador::tomar(const TNodo& extracto) {
+TNodo* TEmparejador::tomar(const TNodo& extracto, std::int64_t& key) {
     std::int64_t periodo = 0;
     if (!clavePeriodoCasacion(extracto, periodicidad_, periodo))
         return nullptr;
@@ -134,6 +134,7 @@ TNodo* TEmparejador::tomar(const TNodo& extracto) {
         return nullptr;
     TGrupo& g = grupos_[static_cast<std::uint32_t>(best.grupo)];
     TNodo* nodo = items_[g.cursor].nodo;
+    key = items_[g.cursor].key;
     ++g.cursor;
     actualizar(static_cast<std::uint32_t>(best.grupo));
     return nodo;

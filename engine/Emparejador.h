@@ -36,8 +36,8 @@ class TEmparejador {
     TEmparejador(const std::vector<std::pair<std::int64_t, TNodo*>>& mayor, int periodicidad);
 
     // Takes the entry the statement movement pairs with and removes it from the candidates;
-    // null when there is none.
-    TNodo* tomar(const TNodo& extracto);
+    // null when there is none. `key` receives the entry's key.
+    TNodo* tomar(const TNodo& extracto, std::int64_t& key);
 
   private:
     struct TItem {

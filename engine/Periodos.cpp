@@ -65,8 +65,11 @@ TPeriodo periodoOf(int year, int month, int trimestre, TAgrupacion agrupacion) {
 }
 
 bool fechaNumero(int year, int month, int day, int& out) {
-    TDate d = 0;
-    if (!tryEncodeDate(year, month, day, d))
+    static constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool bisiesto = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDias[month - 1] + (month == 2 && bisiesto ? 1 : 0))
         return false;
     out = year * 10000 + month * 100 + day;
     return true;
@@ -77,10 +80,17 @@ int fechaNumero(TDate date) {
 }
 
 bool isFechaEnRango(int year, int month, int day, TDate inicio, TDate fin) {
+    return TRangoFechas(inicio, fin).contiene(year, month, day);
+}
+
+TRangoFechas::TRangoFechas(TDate inicio, TDate fin)
+    : desde_(fechaNumero(inicio)), hasta_(fechaNumero(fin)) {}
+
+bool TRangoFechas::contiene(int year, int month, int day) const {
     int fecha = 0;
     if (!fechaNumero(year, month, day, fecha))
         return false;
-    return fechaNumero(inicio) <= fecha && fecha <= fechaNumero(fin);
+    return desde_ <= fecha && fecha <= hasta_;
 }
 
 int getPeriodoComun(const TNodo& extracto, const TNodo& mayor, int periodicidad) {

@@ -37,6 +37,17 @@ int fechaNumero(TDate date);
 // Both ends included, compared as YYYYMMDD; a date that cannot be made is out of range.
 bool isFechaEnRango(int year, int month, int day, TDate inicio, TDate fin);
 
+// The same test with both ends turned into YYYYMMDD once, for loops over many movements.
+class TRangoFechas {
+  public:
+    TRangoFechas(TDate inicio, TDate fin);
+    bool contiene(int year, int month, int day) const;
+
+  private:
+    int desde_;
+    int hasta_;
+};
+
 // Common period of a statement movement and a ledger entry under `periodicidad`: the month,
 // quarter or year number when both share it, -1 otherwise. A result >= 0 lets them pair.
 int getPeriodoComun(const TNodo& extracto, const TNodo& mayor, int periodicidad);
