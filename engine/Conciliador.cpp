@@ -97,6 +97,7 @@ TNodoCon* TConciliador::cabeceraDe(const TPeriodo& periodo, TDate fechaD) {
 
 bool TConciliador::doConciliar() {
     fResultado.clear();
+    fPares.clear();
     fDiferenciasElevadas = false;
     const TRangoFechas rango(fFechaInicio, fFechaFin);
     auto enRango = [&rango](const TNodo& n) { return rango.contiene(n.fYear, n.fMonth, n.fDay); };
@@ -130,6 +131,7 @@ bool TConciliador::doConciliar() {
             const QString marca = marcaDe(key, keyMayor);
             s->fConciliado = marca;
             l->fConciliado = marca;
+            fPares.emplace_back(s, l);
             continue;
         }
         ++sinPareja;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/DateValue.h"
 #include "core/Records.h"
@@ -47,6 +49,9 @@ class TConciliador {
     [[nodiscard]] bool doConciliar();
     // Whether the last doConciliar found both unmatched ratios at 90 % or more.
     bool hasDiferenciasElevadas() const { return fDiferenciasElevadas; }
+    // The pairs of the last doConciliar, statement movement and ledger entry, in statement key
+    // order.
+    const std::vector<std::pair<TNodo*, TNodo*>>& pares() const { return fPares; }
 
     // fFechaInicio <= the movement's date <= fFechaFin, as YYYYMMDD.
     bool isNodoEnRango(const TNodo& nodo) const;
@@ -101,5 +106,6 @@ class TConciliador {
     TDate fFechaFinDiferencias = kNoDate;
     bool fCanShowImportes = false;
     TResultadoConciliacion fResultado;
+    std::vector<std::pair<TNodo*, TNodo*>> fPares;
     TActividad fActividad;
 };

@@ -116,6 +116,14 @@ void compararConReferencia(const std::vector<TMov>& e, const std::vector<TMov>& 
     for (const auto& [key, nodo] : mayor.indice())
         ASSERT_EQ(nodo->fConciliado, ref.marcasMayor.at(key)) << "ledger " << key;
 
+    std::vector<QString> marcasPares, marcasRef;
+    for (const auto& [s, l] : con.pares())
+        marcasPares.push_back(s->fId + "_" + l->fId);
+    for (const auto& [key, marca] : ref.marcasExtracto)
+        if (!marca.isEmpty())
+            marcasRef.push_back(marca);
+    EXPECT_EQ(marcasPares, marcasRef);
+
     const auto& ramas = con.resultado().ramas();
     ASSERT_EQ(ramas.size(), ref.cabeceras.size());
     for (std::size_t i = 0; i < ramas.size(); ++i) {

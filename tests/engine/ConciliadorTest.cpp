@@ -54,6 +54,10 @@ TEST_P(PairingRule, PairsExactlyTheExpectedMovements) {
         esperadoE[ie] = marca;
         esperadoM[im] = marca;
     }
+    std::vector<std::pair<TNodo*, TNodo*>> pares;
+    for (const auto& [ie, im] : c.pares)
+        pares.emplace_back(t.e(ie), t.m(im));
+    EXPECT_EQ(t.con.pares(), pares);
     for (std::size_t i = 0; i < c.extracto.size(); ++i)
         EXPECT_EQ(t.e(i)->fConciliado, esperadoE[i]) << "statement row " << i;
     for (std::size_t i = 0; i < c.mayor.size(); ++i)
