@@ -98,7 +98,11 @@ void BM_EscaneoReferencia(benchmark::State& state) {
         benchmark::DoNotOptimize(
             referencia::escanear(datos.extracto, datos.mayor, inicio, fin, 1, 1).numeradas.size());
 }
-BENCHMARK(BM_EscaneoReferencia)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EscaneoReferencia)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Both on the same 10,000 x 10,000 data in one go; the counter "ratio" is scan time over
 // engine time.
