@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+class TDbQuery;
+
+// A failure of the database layer: the engine's own text (possibly several lines) and its
+// SQLCODE (0 when the failure did not come from the engine).
+class TDbError : public std::runtime_error {
+  public:
+    explicit TDbError(const QString& text, int sqlCode = 0);
+    const QString& text() const { return text_; }
+    int sqlCode() const { return sqlCode_; }
+
+  private:
+    QString text_;
+    int sqlCode_;
+};
+
+// Login of every connection of the program. The embedded engine checks the user, not the
+// password.
+inline const QString kDbUser = QStringLiteral("SYSDBA");
+inline const QString kDbPassword = QStringLiteral("tolvadena");
+
+// One attachment to a database file through the embedded Firebird engine (no server process).
+// Relative paths resolve against the current directory. Character set UTF-8 throughout.
+//
+// Transactions work as in the program's original access layer: while no explicit transaction
+// is open, every statement runs in a transaction of its own that is committed as soon as the
+// statement (or, for a query, its rows) is done; beginTrans opens one that every query of the
+// connection then uses until commitTrans or rollbackTrans. Every transaction waits at most
+// lockTimeout() seconds for a row lock and then fails instead of hanging.
+//
+// Every fallible operation throws TDbError.
+class TDbConnection {
+  public:
+    TDbConnection();
+    ~TDbConnection();
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    // Attaches to an existing database file.
+    void open(const QString& database, const QString& user = kDbUser,
+              const QString& password = kDbPassword);
+    // Creates a new, empty database file (UTF8, dialect 3) and attaches to it. Forced writes
+    // make every commit wait for the disk; test databases may turn them off.
+    void create(const QString& database, bool forcedWrites = true, const QString& user = kDbUser,
+                const QString& password = kDbPassword);
+    bool isOpen() const { return attachment_ != nullptr; }
+    // Ends every query and the open transaction (rolled back), then detaches. Never throws.
+    void close();
+    // Deletes the database file of this open connection and closes it.
+    void dropDatabase();
+    QString database() const { return database_; }
+
+    void setLockTimeout(int seconds) { lockTimeout_ = seconds; }
+    int lockTimeout() const { return lockTimeout_; }
+
+    void beginTrans();
+    // Both end the queries still reading in the transaction first.
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return transaction_ != nullptr; }
+
+    // Runs one statement without parameters and without rows (DDL, script lines).
+    void executeImmediate(const QString& sql);
+
+  private:
+    friend class TDbQuery;
+    Firebird::IAttachment* attachment() const;
+    Firebird::ITransaction* explicitTransaction() const { return transaction_; }
+    // A new transaction with the connection's options; the caller owns it.
+    Firebird::ITransaction* startTransaction();
+    void registerQuery(TDbQuery* q);
+    void unregisterQuery(TDbQuery* q);
+    void endQueriesOn(Firebird::ITransaction* tra);
+    void attach(const QString& database, const QString& user, const QString& password, bool create,
+                bool forcedWrites);
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+    QString database_;
+    int lockTimeout_ = 10;
+    std::vector<TDbQuery*> queries_;
+};

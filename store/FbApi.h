@@ -1,0 +1,45 @@
+#pragma once
+
+// Private to the store layer: the only header that sees Firebird's own interfaces.
+#include <firebird/Interface.h>
+
+#include "store/DbConnection.h"
+
+namespace fbapi {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// A fresh status object for one call sequence; errors become Firebird::FbException.
+class TStatus {
+  public:
+    TStatus();
+    ~TStatus();
+    TStatus(const TStatus&) = delete;
+    TStatus& operator=(const TStatus&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+    Firebird::ThrowStatusWrapper* get() { return &wrapper_; }
+
+  private:
+    Firebird::IStatus* raw_;
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// The engine's own text of a failure (several lines) and its SQLCODE.
+TDbError toDbError(const Firebird::FbException& e);
+
+// Releases a reference-counted Firebird object and clears the pointer.
+template <typename T>
+void releaseRef(T*& p) {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+// Day count of 17 November 1858 (Firebird's day 0) counted from 30 December 1899.
+inline constexpr int kIscDateOffset = 15018;
+// ISC_TIME units per day (tenths of a millisecond).
+inline constexpr int kIscTimePerDay = 864000000;
+
+}  // namespace fbapi

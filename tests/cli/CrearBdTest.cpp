@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "store/DbQuery.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun runCli(const QString& cwd, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(cwd);
+    p.start(QStringLiteral(PARDELIA_CLI_PATH), QStringList{QStringLiteral("crear-bd")} + args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The new file opens and holds the tables, the generator and the domain.
+void expectSchema(const QString& path) {
+    TDbConnection con;
+    con.open(path);
+    TDbQuery q(
+        con, QStringLiteral("SELECT (SELECT count(*) FROM rdb$relations WHERE rdb$system_flag=0), "
+                            "(SELECT count(*) FROM rdb$generators WHERE "
+                            "rdb$generator_name='GEN_CONCILIACION_ID'), "
+                            "(SELECT count(*) FROM rdb$fields WHERE rdb$field_name='TCODIGO') "
+                            "FROM rdb$database"));
+    q.open();
+    EXPECT_EQ(q.asInt(0), 7);
+    EXPECT_EQ(q.asInt(1), 1);
+    EXPECT_EQ(q.asInt(2), 1);
+}
+
+TEST(CrearBd, CreatesTheDefaultDatabaseUnderTheWorkingFolderOnce) {
+    TTempDir dir;
+    const TRun first = runCli(dir.path(), {});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QString file = dir.file(QStringLiteral("datos/C43.FDB"));
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    expectSchema(file);
+
+    const qint64 size = QFileInfo(file).size();
+    const QDateTime modified = QFileInfo(file).lastModified();
+    const TRun second = runCli(dir.path(), {});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("Ya existe"))) << second.err.toStdString();
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+}
+
+TEST(CrearBd, NamedFilesAndWrongLines) {
+    TTempDir dir;
+    const QString other = dir.write(QStringLiteral("otro.fdb"), "no es una base de datos");
+    const struct {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        QString created;  // file expected to hold the schema afterwards
+    } cases[] = {
+        {"file in missing folders", {"a/b/nueva.fdb"}, 0, "a/b/nueva.fdb"},
+        {"existing file of another kind", {"otro.fdb"}, 1, ""},
+        {"two files", {"x.fdb", "y.fdb"}, 2, ""},
+        {"unknown option", {"--forzar"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const TRun r = runCli(dir.path(), c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
+        if (!c.created.isEmpty())
+            expectSchema(dir.file(c.created));
+    }
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("no es una base de datos"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.fdb"))));
+}
+
+}  // namespace
