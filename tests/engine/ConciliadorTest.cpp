@@ -42,6 +42,10 @@ struct TCasoPareja {
     std::vector<std::pair<std::size_t, std::size_t>> pares;  // statement row, ledger row
 };
 
+void PrintTo(const TCasoPareja& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
 class PairingRule : public testing::TestWithParam<TCasoPareja> {};
 
 TEST_P(PairingRule, PairsExactlyTheExpectedMovements) {
@@ -380,6 +384,10 @@ struct TCasoElevado {
     int sinParejaM, fueraM;
     bool pregunta;
 };
+
+void PrintTo(const TCasoElevado& c, std::ostream* os) {
+    *os << c.nombre;
+}
 
 class HighDifferenceQuestion : public testing::TestWithParam<TCasoElevado> {};
 

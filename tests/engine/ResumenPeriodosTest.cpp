@@ -38,6 +38,10 @@ struct TCasoActividad {
     std::vector<std::pair<int, QString>> meses;  // YYYYMM and status, in overview order
 };
 
+void PrintTo(const TCasoActividad& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
 class ActivityOverview : public testing::TestWithParam<TCasoActividad> {};
 
 TEST_P(ActivityOverview, ListsTheMonthsWithTheirStatus) {
