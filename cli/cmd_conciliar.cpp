@@ -213,7 +213,7 @@ int runConciliar(const QStringList& args) {
 const bool registered = registerCliCommand({
     QStringLiteral("conciliar"),
     QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
-                   "--columnas-mayor LAYOUT [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
+                   "--columnas-mayor LAYOUT [--desde DD/MM/YYYY] [--hasta DD/MM/YYYY] "
                    "[--periodicidad mensual|trimestral|anual] "
                    "[--agrupacion mensual|trimestral|anual]"),
     QStringLiteral(
