@@ -148,13 +148,13 @@ IAttachment* TDbConnection::attachment() const {
     return attachment_;
 }
 
-ITransaction* TDbConnection::startTransaction() {
+ITransaction* TDbConnection::startTransaction(bool readOnly) {
     IAttachment* att = attachment();
     TStatus st;
     IXpbBuilder* tpb = nullptr;
     try {
         tpb = fbapi::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_wait);

@@ -505,7 +505,7 @@ void TDbQuery::open() {
     ITransaction* tra = connection_.explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection_.startTransaction(true);
     try {
         guarded([&] {
             prepareStatement(*d_, att, tra, sql_);

@@ -309,8 +309,8 @@ TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     auto dict =
         makeDiferencias({{1, Money::fromRaw(1)}, {2, Money::fromRaw(2)}, {3, Money::fromRaw(3)}});
-    dict.rbegin()->second->fConcepto = QString(5000, QLatin1Char('c'));       // too long
-    std::next(dict.begin())->second->fConcepto = QString(4000, QChar(0xF1));  // fits exactly
+    dict.rbegin()->second->fConcepto = QString(1001, QLatin1Char('c'));       // too long
+    std::next(dict.begin())->second->fConcepto = QString(1000, QChar(0xF1));  // fits exactly
     EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict));
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
     EXPECT_TRUE(db.errors().isEmpty());
