@@ -42,6 +42,9 @@ TDbConnection::TDbConnection() = default;
 
 TDbConnection::~TDbConnection() {
     close();
+    // Queries that outlive their connection fail cleanly instead of touching it.
+    for (TDbQuery* q : queries_)
+        q->connection_ = nullptr;
 }
 
 void TDbConnection::attach(const QString& database, const QString& user, const QString& password,

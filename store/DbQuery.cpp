@@ -117,14 +117,21 @@ struct TDbQuery::Impl {
 };
 
 TDbQuery::TDbQuery(TDbConnection& connection, const QString& sql)
-    : connection_(connection), d_(std::make_unique<Impl>()) {
-    connection_.registerQuery(this);
+    : connection_(&connection), d_(std::make_unique<Impl>()) {
+    connection_->registerQuery(this);
     setSQL(sql);
 }
 
 TDbQuery::~TDbQuery() {
     releaseAll();
-    connection_.unregisterQuery(this);
+    if (connection_)
+        connection_->unregisterQuery(this);
+}
+
+TDbConnection& TDbQuery::connection() const {
+    if (!connection_)
+        throw TDbError(QStringLiteral("La conexión de la consulta ya no existe"));
+    return *connection_;
 }
 
 void TDbQuery::setSQL(const QString& sql) {
@@ -483,11 +490,11 @@ void commitOwn(ITransaction* tra) {
 void TDbQuery::prepare() {
     if (d_->stmt)
         return;
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection().startTransaction();
     try {
         guarded([&] { prepareStatement(*d_, att, tra, sql_); });
     } catch (...) {
@@ -501,11 +508,11 @@ void TDbQuery::prepare() {
 
 void TDbQuery::open() {
     close();
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction(true);
+        tra = connection().startTransaction(true);
     try {
         guarded([&] {
             prepareStatement(*d_, att, tra, sql_);
@@ -603,11 +610,11 @@ void TDbQuery::releaseAll() {
 
 std::int64_t TDbQuery::execute() {
     close();
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection().startTransaction();
     std::int64_t affected = 0;
     try {
         guarded([&] {
@@ -791,7 +798,8 @@ QString TDbQuery::asText(int index) const {
             QByteArray bytes;
             guarded([&] {
                 TStatus st;
-                IBlob* blob = connection_.attachment()->openBlob(&st, d_->rowsTra, &id, 0, nullptr);
+                IBlob* blob =
+                    connection().attachment()->openBlob(&st, d_->rowsTra, &id, 0, nullptr);
                 try {
                     char chunk[32768];
                     for (;;) {

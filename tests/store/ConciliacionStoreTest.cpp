@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <unordered_map>
 
 #include "core/CustomDateUtils.h"
 #include "core/DiskLayout.h"
@@ -302,6 +303,22 @@ TEST_F(ConciliacionStore, DiferenciasRoundTripWithExactMoneyInKeyOrder) {
     EXPECT_EQ(first.fRealizadoPor, QStringLiteral("Luis"));
     EXPECT_NEAR(first.fRealizadoFechaD, dateOf(2019, 4, 3) + 0.5, 1e-8);
     EXPECT_TRUE(db.errors().isEmpty());
+}
+
+TEST_F(ConciliacionStore, DiferenciasFromAnUnorderedIndexGoInKeyOrder) {
+    TConciliacion c = makeConciliacion();
+    ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
+    auto owned = makeDiferencias({{4, Money()}, {2, Money()}, {9, Money()}, {1, Money()}});
+    std::unordered_map<std::int64_t, TNodoCon*> index;
+    for (auto& [key, n] : owned)
+        index[key] = n.get();
+    ASSERT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, index));
+    TDiferenciasDict loaded;
+    ASSERT_TRUE(TBBDDUtil::loadDiferencias(ctx, c.fId, loaded));
+    QStringList conceptos;
+    for (const auto& [id, n] : loaded)
+        conceptos << n->fConcepto;
+    EXPECT_EQ(conceptos, (QStringList{"línea 1", "línea 2", "línea 4", "línea 9"}));
 }
 
 TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
