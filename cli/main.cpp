@@ -1,9 +1,13 @@
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 
 #include "cli/CliCommand.h"
 #include "core/Global.h"
+#include "core/QtEnvironment.h"
 
 namespace {
 
@@ -31,8 +35,7 @@ QString helpText() {
 
 int main(int argc, char** argv) {
     // Painting PDFs needs a GUI application object, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareHeadlessQt();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+#include "sheet/CellValue.h"
+
+class TExcelOle;
 
 // Reads a workbook's first sheet row by row for the importers and the column mapping window.
 // Errors are recorded, never raised; a cell that cannot be read reads as empty text.
 class TXlsImport {
   public:
+    // Creates the spreadsheet wrapper and connects it.
     TXlsImport();
     virtual ~TXlsImport();
     TXlsImport(const TXlsImport&) = delete;
@@ -20,9 +26,11 @@ class TXlsImport {
     void OpenSheet();
     // Closes without saving; "XLSIMPORT: ERROR CERRANDO FICHERO" on failure.
     void Close();
-    // Cell text (rows and columns count from 1): numbers in general format with a decimal
-    // comma, currency "1.234,50 €", dates DD/MM/YYYY, booleans "true"/"false", text trimmed,
-    // errors and empty cells empty.
+    // The cell's raw value (rows and columns count from 1); empty when it cannot be read.
+    TCellValue GetCell(int nRow, int nCol);
+    // Cell text: numbers in general format (15 significant digits) with a decimal comma,
+    // currency "1.234,50 €", dates DD/MM/YYYY, booleans "true"/"false", text without
+    // surrounding blanks, errors and empty cells empty.
     QString GetCellAsString(int nRow, int nCol);
 
     int RowCount() const { return FRowCount; }
@@ -32,6 +40,7 @@ class TXlsImport {
     void SetErrorMessage(const QString& value);
 
   protected:
+    std::unique_ptr<TExcelOle> FExcel;
     QString FFileName;
     int FSheetNumber = 1;
     bool FError = false;
@@ -46,6 +55,14 @@ class TImportaDiarioXls : public TXlsImport {
   public:
     explicit TImportaDiarioXls(int aEjercicio) : fEjercicio(aEjercicio) {}
 
+    int Ejercicio() const { return fEjercicio; }
+
   private:
     int fEjercicio;
 };
+
+// Text of a cell value by the importer's rules (see GetCellAsString).
+QString cellValueToImportText(const TCellValue& value);
+// A double as general text with 15 significant digits and a decimal comma: 1234.5 ->
+// "1234,5", 1e20 -> "1E20", 0.000001 -> "1E-6".
+QString formatGeneral15(double value);

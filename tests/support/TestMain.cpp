@@ -2,11 +2,12 @@
 
 #include <QGuiApplication>
 
+#include "core/QtEnvironment.h"
+
 // Every test executable gets a Qt application object, so fonts, PDF painting and the
 // platform plugin (offscreen under CTest) work as in the program.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareHeadlessQt();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
