@@ -501,6 +501,30 @@ TEST_F(ConciliacionStore, LoadConciliacionesFillsRecordsAndFindsTheFilesOnDisk) 
     EXPECT_TRUE(f.fRutaInforme.isEmpty());
 }
 
+TEST_F(ConciliacionStore, QuotesInCodesAndAccountsSurviveSaveAndReload) {
+    TProgramFolderGuard folder(db.dir.path());
+    const QString cod = QStringLiteral("D'Ana");
+    db.addEmpresa(cod);
+    TConciliacion c = makeConciliacion();
+    c.fEntidadBancaria = QStringLiteral("Caixa d'Estalvis");
+    c.fNumeroCuentaE = QStringLiteral("ES'11");
+    c.fcodigoCuentaC = QStringLiteral("572'1");
+    saveBoth(c, cod);
+    ASSERT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, makeDiferencias({{1, Money()}})));
+    TConciliacionDict cons;
+    TStringDict cc, cb, eb;
+    ASSERT_TRUE(TBBDDUtil::loadConciliaciones(ctx, cod, cons, cc, cb, eb));
+    ASSERT_EQ(cons.size(), 1u);
+    const TConciliacion& r = *cons.begin()->second;
+    EXPECT_EQ(r.fEntidadBancaria, QStringLiteral("Caixa d'Estalvis"));
+    EXPECT_EQ(r.fIdEntidadBancaria, QStringLiteral("Caix_1"));
+    EXPECT_EQ(r.fnombreCuentaC, QStringLiteral("Bancos c/c"));
+    EXPECT_TRUE(r.fHasDiferencias);
+    ASSERT_TRUE(TBBDDUtil::deleteEmpresa(ctx, cod));
+    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 0);
+    EXPECT_TRUE(db.errors().isEmpty());
+}
+
 TEST_F(ConciliacionStore, LoadConciliacionesStopsWhereTheLookupsFail) {
     // With an empty company code the accounts of every company are read: a number kept by two
     // companies fails that load, and no reconciliation is read.
