@@ -233,7 +233,12 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
                 q.bindMoney(4, n->fPagos);
                 q.bindMoney(5, n->fDebe);
                 q.bindMoney(6, n->fHaber);
-                q.bindText(7, n->fObservaciones);
+                // No note is stored as NULL (read back as empty): an empty text blob per row
+                // would cost a record of its own.
+                if (n->fObservaciones.isEmpty())
+                    q.bindNull(7);
+                else
+                    q.bindText(7, n->fObservaciones);
                 q.bindText(8, n->fRealizadoPor);
                 q.bindDateTime(9, n->fRealizadoFechaD);
                 q.execute();
