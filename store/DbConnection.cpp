@@ -62,6 +62,8 @@ void TDbConnection::attach(const QString& database, const QString& user, const Q
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         // Only the engine inside this process: a missing file must fail, not try a server.
+        // Debian's client library finds that engine, its configuration and messages in its
+        // built-in folder (/usr/lib/<arch>/firebird/3.0), so no FIREBIRD variable is needed.
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
         if (create) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
