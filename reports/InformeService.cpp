@@ -8,26 +8,15 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "engine/ResultadoConciliacion.h"
+#include "engine/Saldos.h"
 #include "import/Movimientos.h"
+#include "reports/ExcelPdfUtils.h"
+#include "store/BBDDUtil.h"
 
 namespace {
 
 const QString kCaptionError = QStringLiteral("  Error");
-
-// Adds debit minus credit of every movement in the period, in key order, rounding the running
-// count of ten-thousandths at every step.
-Money sumPeriod(const TMovimientos* movimientos, TDate startDate, TDate endDate) {
-    std::int64_t raw = 0;
-    if (!movimientos)
-        return Money();
-    for (const auto& [key, nodo] : movimientos->indice()) {
-        if (!nodo || !TInformeService::isInPeriod(*nodo, startDate, endDate))
-            continue;
-        raw =
-            std::llround(static_cast<double>(raw) + nodo->fDebe * 10000.0 - nodo->fHaber * 10000.0);
-    }
-    return Money::fromRaw(raw);
-}
 
 }  // namespace
 
@@ -50,8 +39,8 @@ bool TInformeService::isInPeriod(const TNodo& movement, TDate startDate, TDate e
 }
 
 void TInformeService::doComputeBalances(TDate startDate, TDate endDate) {
-    fSaldoExtracto = sumPeriod(fExtracto, startDate, endDate);
-    fSaldoContabilidad = sumPeriod(fMayor, startDate, endDate);
+    fSaldoExtracto = fExtracto ? computeSaldoPeriodo(*fExtracto, startDate, endDate) : Money();
+    fSaldoContabilidad = fMayor ? computeSaldoPeriodo(*fMayor, startDate, endDate) : Money();
 }
 
 bool TInformeService::doShowFileCopy(const QString& path, int kind) {
@@ -100,4 +89,94 @@ bool TInformeService::doOpenInput(const TConciliacion& con, int kind) {
     if (kind != 1 && kind != 2)
         return true;
     return fInputLoader && fInputLoader(con, kind);
+}
+
+bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord) {
+    fLastError.clear();
+    doComputeBalances(con.fFechaInicioD, con.fFechaFinD);
+    con.fSaldoContabilidad = fSaldoContabilidad;
+    con.fSaldoExtracto = -fSaldoExtracto;
+
+    // One stamp for both files of this generation.
+    const QString stamp = TCustomDateUtils::dateTimeToStringNoSep(now());
+    const QString libro =
+        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".xlsx"));
+    const QString pdf =
+        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".pdf"));
+
+    if (!QFileInfo::exists(con.fRutaExtracto)) {
+        fKit.mostrarError(QStringLiteral("El archivo de extracto no existe"), kCaptionError);
+        return false;
+    }
+    if (!QFileInfo::exists(con.fRutaMayor)) {
+        fKit.mostrarError(QStringLiteral("El archivo de mayor no existe"), kCaptionError);
+        return false;
+    }
+
+    int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
+    const TNodosConOrden lineas = fDiferencias ? nodosEnOrden(*fDiferencias) : TNodosConOrden();
+    try {
+        if (!TExcelUtils::doExportVst(lineas, fEmpresa, con, libro, columnStart, columnEnd,
+                                      rowStart, rowEnd, fKit, &fLastError))
+            return false;
+    } catch (const std::exception& e) {
+        // A writer failure must not take the window down: the run reports it as a report
+        // that could not be made.
+        fLastError = QString::fromUtf8(e.what());
+        return false;
+    }
+
+    con.fFicheroInformePDF = QFileInfo(pdf).fileName();
+    con.fRutaInformePDF = pdf;
+    con.fFicheroInforme = QFileInfo(libro).fileName();
+    con.fRutaInforme = libro;
+
+    const QString area = TExcelPdfUtils::numbersToExcelFormat(columnStart, 9, 1, rowEnd);
+    if (TExcelPdfUtils::toPdf(libro, pdf, true, false, area, false) != 0)
+        return true;
+
+    if (storeFileRecord && fConnection)
+        (void)TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 3, con.fFicheroInforme,
+                                       QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (fKit.mostrarConfirmacionSiNo(
+            QStringLiteral("Se ha generado el informe correctamente. ¿ Desea abrirlo ?"),
+            QStringLiteral("  Confirmar")))
+        (void)ShowFile(fKit, pdf, fShellOpen);
+    return true;
+}
+
+void TInformeService::doCopyAttachment(TConciliacion& con) {
+    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
+        (void)QFile::remove(con.fRutaAdjunto);
+    if (!QFileInfo(con.fRutaInforme).isFile())
+        return;
+    const QString adjunto = QDir::toNativeSeparators(
+        QDir(QFileInfo(con.fRutaInforme).path()).filePath(TDiskLayout::informeAdjuntoName()));
+    if (QFileInfo::exists(adjunto))
+        (void)QFile::remove(adjunto);
+    if (!QFile::copy(con.fRutaInforme, adjunto))
+        return;
+    if (fConnection && TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 4, adjunto,
+                                                QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))
+        con.fRutaAdjunto = adjunto;
+    if (fOnArbolChanged)
+        fOnArbolChanged();
+}
+
+void TInformeService::doOpenInforme(TConciliacion& con) {
+    if (!QFileInfo(con.fRutaInforme).isFile())
+        return;
+    if (con.fNeedUpdate == 1) {
+        bool generado = false;
+        {
+            TEsperaGuard espera(fKit, QStringLiteral("Generando informe...espere por favor"));
+            generado = doGenerateReport(con, true);
+        }
+        if (generado) {
+            con.fNeedUpdate = 0;
+            if (fConnection)
+                (void)TBBDDUtil::setNeedUpdate({*fConnection, fKit}, con.fId, 0);
+        }
+    }
+    (void)doShowFileCopy(con.fRutaInforme, 3);
 }

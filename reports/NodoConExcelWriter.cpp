@@ -8,6 +8,7 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/Money.h"
+#include "engine/ResultadoConciliacion.h"
 
 namespace {
 
@@ -516,4 +517,21 @@ bool TExcelUtils::doExportVst(const TNodosConOrden& aVst, const QString& aEmpres
             *error += QStringLiteral(": ") + writer.LastError();
     }
     return ok;
+}
+
+bool TExcelUtils::doExportVst(const TResultadoConciliacion& aVst, const QString& aEmpresa,
+                              const TConciliacion& aCon, const QString& aFileName, int& columnStart,
+                              int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
+                              QString* error) {
+    return doExportVst(nodosEnOrden(aVst), aEmpresa, aCon, aFileName, columnStart, columnEnd,
+                       rowStart, rowEnd, kit, error);
+}
+
+TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol) {
+    TNodosConOrden orden;
+    for (const TResultadoConciliacion::TRama& rama : arbol.ramas()) {
+        orden.push_back(rama.cabecera);
+        orden.insert(orden.end(), rama.lineas.begin(), rama.lineas.end());
+    }
+    return orden;
 }

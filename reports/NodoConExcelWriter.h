@@ -9,10 +9,14 @@
 #include "sheet/ExcelOle.h"
 
 class TDialogKit;
+class TResultadoConciliacion;
 
 // The lines of a result tree in tree order (each heading followed by its lines), as the
 // writer walks them. Not owned.
 using TNodosConOrden = std::vector<const TNodoCon*>;
+
+// Every node of a result tree in tree order: each heading, then its lines.
+TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol);
 
 // Writes the reconciliation report: title block, the four difference tables with their
 // totals, and the closing block with the statement balance, author and date. One writer per
@@ -121,4 +125,10 @@ class TExcelUtils {
                                           const TConciliacion& aCon, const QString& aFileName,
                                           int& columnStart, int& columnEnd, int& rowStart,
                                           int& rowEnd, TDialogKit& kit, QString* error = nullptr);
+    // Same, walking the differences tree of the engine.
+    [[nodiscard]] static bool doExportVst(const TResultadoConciliacion& aVst,
+                                          const QString& aEmpresa, const TConciliacion& aCon,
+                                          const QString& aFileName, int& columnStart,
+                                          int& columnEnd, int& rowStart, int& rowEnd,
+                                          TDialogKit& kit, QString* error = nullptr);
 };

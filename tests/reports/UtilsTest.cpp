@@ -3,8 +3,10 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "core/ScriptedDialogKit.h"
 #include "reports/CryptUtils.h"
 #include "reports/ExcelPdfUtils.h"
+#include "reports/NodoConExcelWriter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -57,6 +59,84 @@ TEST(NumbersToExcelFormat, ColumnSpanOrEmpty) {
         EXPECT_EQ(TExcelPdfUtils::numbersToExcelFormat(c.col1, c.col2, c.row1, c.row2),
                   QString::fromLatin1(c.expected))
             << c.col1 << "," << c.col2 << "," << c.row1 << "," << c.row2;
+}
+
+}  // namespace
+
+namespace {
+
+// A small report workbook written by our own writer.
+QString writeLibro(const TTempDir& dir, const QString& name) {
+    TScriptedDialogKit kit;
+    TConciliacion con;
+    con.fFechaInicio = QStringLiteral("01/01/2024");
+    con.fFechaFin = QStringLiteral("31/01/2024");
+    const QString path = dir.file(name);
+    int a = 0, b = 0, c = 0, d = 0;
+    EXPECT_TRUE(TExcelUtils::doExportVst(TNodosConOrden(), QStringLiteral("Empresa"), con, path, a,
+                                         b, c, d, kit));
+    return path;
+}
+
+QByteArray head(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();
+}
+
+TEST(ToPdf, ReturnCodes) {
+    TTempDir dir;
+    const QString libro = writeLibro(dir, QStringLiteral("informe.xlsx"));
+    const QString csv = dir.write(QStringLiteral("datos.csv"), "a;b\r\n");
+    const QString roto = dir.write(QStringLiteral("roto.xlsx"), "no es un zip");
+    const QString mayusculas = dir.write(QStringLiteral("COPIA.XLSX"), [&] {
+        QFile f(libro);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    const struct {
+        const char* name;
+        QString excel;
+        QString pdf;
+        QString area;
+        int expected;
+    } cases[] = {
+        {"workbook, whole columns A:I", libro, dir.file(QStringLiteral("a.pdf")),
+         QStringLiteral("A:I"), 0},
+        {"no print area", libro, dir.file(QStringLiteral("b.pdf")), QString(), 0},
+        {"upper-case extension", mayusculas, dir.file(QStringLiteral("c.pdf")),
+         QStringLiteral("A:I"), 0},
+        {"missing workbook", dir.file(QStringLiteral("no.xlsx")), dir.file(QStringLiteral("d.pdf")),
+         QString(), -1},
+        {"csv is refused before anything is opened", csv, dir.file(QStringLiteral("e.pdf")),
+         QString(), -2},
+        {"damaged workbook", roto, dir.file(QStringLiteral("f.pdf")), QString(), -4},
+        {"print area that is not one", libro, dir.file(QStringLiteral("g.pdf")),
+         QStringLiteral("A:?"), -6},
+        {"PDF in a missing folder", libro, dir.file(QStringLiteral("no/existe/h.pdf")), QString(),
+         -6},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(TExcelPdfUtils::toPdf(c.excel, c.pdf, true, false, c.area, false, &error),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(head(c.pdf) == "%PDF-", c.expected == 0) << c.name;
+        EXPECT_EQ(error.isEmpty(), c.expected == 0) << c.name;
+    }
+}
+
+TEST(ToPdf, HasToOpenHandsThePdfToTheDesktop) {
+    TTempDir dir;
+    const QString libro = writeLibro(dir, QStringLiteral("informe.xlsx"));
+    QStringList opened;
+    const TShellOpen open = [&](const QString& p) {
+        opened << p;
+        return true;
+    };
+    const QString pdf = dir.file(QStringLiteral("x.pdf"));
+    EXPECT_EQ(TExcelPdfUtils::toPdf(libro, pdf, true, false, QString(), false, nullptr, open), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(TExcelPdfUtils::toPdf(libro, pdf, true, false, QString(), true, nullptr, open), 0);
+    EXPECT_EQ(opened, QStringList{pdf});
 }
 
 }  // namespace

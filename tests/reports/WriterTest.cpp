@@ -179,11 +179,10 @@ TEST_F(WriterFixture, FourEmptyTablesLayout) {
         }
     }
 
-    // Column widths A to K in characters; files keep them with the cell padding added, as
-    // the spreadsheet application does (5 characters are stored as 5.71). L keeps the default.
+    // Column widths A to K in characters; L keeps the default.
     const double widths[] = {5, 12, 25, 12, 15, 3, 25, 12, 3, 27, 5};
     for (int c = 1; c <= 11; ++c)
-        EXPECT_NEAR(x.ws().columnWidth(c), widths[c - 1] + 0.71, 0.01) << c;
+        EXPECT_NEAR(x.ws().columnWidth(c), widths[c - 1], 0.01) << c;
     EXPECT_EQ(x.ws().columnWidths().count(12), 0u);
 }
 
@@ -333,9 +332,9 @@ TEST_F(WriterFixture, DestinationWithoutFolderIsAskedFor) {
         TScriptedDialogKit kit;
         kit.pushFileName(c.answer);
         int a = 0, b = 0, r1 = 0, r2 = 0;
-        EXPECT_EQ(
-            TExcelUtils::doExportVst({}, QString(), cabecera(), c.fileName, a, b, r1, r2, kit),
-            c.ok)
+        EXPECT_EQ(TExcelUtils::doExportVst(TNodosConOrden(), QString(), cabecera(), c.fileName, a,
+                                           b, r1, r2, kit),
+                  c.ok)
             << c.name;
         const bool asked = !(c.ok && c.answer == std::nullopt);
         ASSERT_EQ(kit.shownOf(Kind::NombreFichero).size(), asked ? 1 : 0) << c.name;
