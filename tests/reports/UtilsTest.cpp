@@ -102,6 +102,8 @@ TEST(ToPdf, ReturnCodes) {
         {"workbook, whole columns A:I", libro, dir.file(QStringLiteral("a.pdf")),
          QStringLiteral("A:I"), 0},
         {"no print area", libro, dir.file(QStringLiteral("b.pdf")), QString(), 0},
+        {"xls workbook", testDataPath(QStringLiteral("import/mayor.xls")),
+         dir.file(QStringLiteral("xls.pdf")), QStringLiteral("A:I"), 0},
         {"upper-case extension", mayusculas, dir.file(QStringLiteral("c.pdf")),
          QStringLiteral("A:I"), 0},
         {"missing workbook", dir.file(QStringLiteral("no.xlsx")), dir.file(QStringLiteral("d.pdf")),
