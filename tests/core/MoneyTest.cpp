@@ -128,8 +128,9 @@ TEST(TryStrToInt, WholeNumbersAsFilesWriteThem) {
     for (const auto& c : cases) {
         int v = -1;
         EXPECT_EQ(tryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
