@@ -23,8 +23,10 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/Global.h"
+#include "reports/ShowFile.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
+#include "ui/ActividadModel.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
@@ -66,7 +68,16 @@ bool blancoOExiste(const QString& fileName) {
 }  // namespace
 
 TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
-    : QMainWindow(parent), kit_(kit), fadoconnection_(std::make_unique<TDbConnection>()) {
+    : QMainWindow(parent),
+      kit_(kit),
+      fadoconnection_(std::make_unique<TDbConnection>()),
+      mapper_(kit, this),
+      relay_(&mapper_),
+      carga_(kit, &relay_),
+      conciliador_(carga_.fExtracto, carga_.fMayor, kit),
+      informe_(kit),
+      shellOpen_(desktopShellOpen()) {
+    carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
@@ -118,6 +129,7 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     // FormCreate: the values of a new window, then, when the database opens, the company of
     // the project record (none yet at start-up).
     state_.reset();
+    bindInforme();
     if (TBBDDUtil::getConnectionADOCod(*fadoconnection_, true)) {
         loadEmpresa();
         TBBDDUtil::createC43DataBase(*fadoconnection_);
@@ -309,6 +321,7 @@ void TfrmMain2::buildViews() {
 
     extractoModel_ = new TMovimientosModel(this);
     mayorModel_ = new TMovimientosModel(this);
+    refreshMovimientos();
     for (auto [view, model] : {std::pair{vstExtracto, extractoModel_}, {vstMayor, mayorModel_}}) {
         view->setModel(model);
         view->setColumnWidth(TMovimientosModel::ColFecha, 80);
@@ -316,6 +329,13 @@ void TfrmMain2::buildViews() {
         view->setColumnWidth(TMovimientosModel::ColDebe, 100);
         view->setColumnWidth(TMovimientosModel::ColHaber, 100);
     }
+
+    actividadModel_ = new TActividadModel(conciliador_.actividad(), this);
+    vstActividad->setModel(actividadModel_);
+    vstActividad->setItemDelegate(new TActividadDelegate(vstActividad));
+    const int actividadWidths[TActividadModel::ColumnCount] = {10, 150, 250, 75, 75};
+    for (int c = 0; c < TActividadModel::ColumnCount; ++c)
+        vstActividad->setColumnWidth(c, actividadWidths[c]);
 
     proyectoModel_ = new TProyectoModel(state_.arbol, this);
     proyectoHeader_ = new TProyectoHeader(state_.arbol, vstProyecto);
@@ -392,6 +412,9 @@ void TfrmMain2::connectHandlers() {
     connect(bEliminarConciliacion, &QToolButton::clicked, this,
             &TfrmMain2::bEliminarConciliacionClick);
     connect(cEntidadBancaria, &QCheckBox::clicked, this, &TfrmMain2::cEntidadBancariaClick);
+    connect(edFileName, &TFileNameEdit::afterDialog, this, &TfrmMain2::edFileNameAfterDialog);
+    connect(edFileNameMayor, &TFileNameEdit::afterDialog, this,
+            &TfrmMain2::edFileNameMayorAfterDialog);
     connect(proyectoHeader_, &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstProyectoHeaderClick);
     connect(vstProyecto, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -411,6 +434,8 @@ void TfrmMain2::setCaptionVersion() {
 
 void TfrmMain2::doUpdateProject() {
     state_.reset();
+    carga_.reset();
+    conciliador_.resultado().clear();
     clearExtracto();
     clearMayor();
     clearActividad();
@@ -433,6 +458,8 @@ void TfrmMain2::loadEmpresa() {
     Header->setCaption(project.fNombre);
     state_.fEmpresa = project.fNombre;
     state_.fCodEmpresa = project.fCodEmpresa;
+    informe_.setEmpresa(state_.fEmpresa);
+    informe_.setCodEmpresa(state_.fCodEmpresa);
     Header->repaint();
 }
 
@@ -462,6 +489,7 @@ void TfrmMain2::loadArbolConciliaciones() {
 }
 
 void TfrmMain2::clearExtracto() {
+    carga_.clearExtracto();
     edFileName->setFileName(QString());
     cbExtractoEB->setCurrentText(QString());
     eExtractoEB->clear();
@@ -470,18 +498,52 @@ void TfrmMain2::clearExtracto() {
 }
 
 void TfrmMain2::clearMayor() {
+    carga_.clearMayor();
     edFileNameMayor->setFileName(QString());
     eMayorCodigoCuenta->clear();
     eMayorCuentaName->clear();
     mayorModel_->refresh();
 }
 
-void TfrmMain2::clearActividad() {}
+void TfrmMain2::clearActividad() {
+    conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
+    actividadModel_->refresh();
+}
+
+void TfrmMain2::refreshMovimientos() {
+    extractoModel_->setMovimientos(&carga_.fExtracto);
+    mayorModel_->setMovimientos(&carga_.fMayor);
+}
+
+void TfrmMain2::bindInforme() {
+    informe_.setMovimientos(&carga_.fExtracto, &carga_.fMayor);
+    informe_.setDiferencias(&conciliador_.resultado());
+    informe_.setConnection(fadoconnection_.get());
+    informe_.setShellOpen(shellOpen_);
+    informe_.setOnArbolChanged([this] { loadArbolConciliaciones(); });
+    informe_.setInputLoader([this](const TConciliacion& con, int kind) {
+        const bool ok =
+            kind == 1 ? carga_.loadExtractoConciliacion(con) : carga_.loadMayorConciliacion(con);
+        refreshMovimientos();
+        if (ok)
+            setPaso(kind == 1 ? 1 : 2, true);
+        return ok;
+    });
+}
+
+void TfrmMain2::setColumnMapper(TColumnMapper* mapper) {
+    relay_.setTarget(mapper ? mapper : &mapper_);
+}
+
+void TfrmMain2::setShellOpen(TShellOpen open) {
+    shellOpen_ = std::move(open);
+    informe_.setShellOpen(shellOpen_);
+}
 
 TPasoHechos TfrmMain2::hechos() const {
     TPasoHechos h;
-    h.extractoCargado = extractoModel_->rowCount() > 0;
-    h.mayorCargado = mayorModel_->rowCount() > 0;
+    h.extractoCargado = !carga_.fExtracto.empty();
+    h.mayorCargado = !carga_.fMayor.empty();
     h.extractoCampoBlancoOExiste = blancoOExiste(edFileName->fileName());
     h.mayorCampoBlancoOExiste = blancoOExiste(edFileNameMayor->fileName());
     return h;
@@ -490,6 +552,11 @@ TPasoHechos TfrmMain2::hechos() const {
 void TfrmMain2::setPaso(int paso, bool viendo) {
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
+    if (paso_ == 3) {
+        conciliador_.loadActividad(carga_.fFechaExtractoInicio, carga_.fFechaExtractoFin,
+                                   carga_.fFechaMayorInicio, carga_.fFechaMayorFin);
+        actividadModel_->refresh();
+    }
     applyPaso(pasoVista_);
 }
 
@@ -723,6 +790,18 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
         case TProyectoModel::ColPeriodicidad:
             doNuevoInforme(*con);
             break;
+        case TProyectoModel::ColExtracto:
+            (void)informe_.doOpenInput(*con, 1);
+            break;
+        case TProyectoModel::ColMayor:
+            (void)informe_.doOpenInput(*con, 2);
+            break;
+        case TProyectoModel::ColInforme:
+            informe_.doOpenInforme(*con);
+            break;
+        case TProyectoModel::ColExcel:
+            ShowFile(kit_, con->fRutaAdjunto, shellOpen_);
+            break;
         default:
             break;
     }
@@ -736,4 +815,68 @@ void TfrmMain2::cEntidadBancariaClick() {
                             : QStringLiteral("Subcuenta : "));
     lExtractoCuenta->setText(eb ? QStringLiteral("Número de cuenta : ")
                                 : QStringLiteral("Nombre : "));
+}
+
+void TfrmMain2::edFileNameAfterDialog() {
+    carga_.fFileNameExtracto = edFileName->fileName();
+    const bool ok = carga_.loadExtracto(edFileName->fileName(), carga_.fExtractoColData, true);
+    refreshMovimientos();
+    if (ok) {
+        // The box follows the statement: a sub-account extract unticks it.
+        cEntidadBancaria->setChecked(carga_.fIsEB);
+        cEntidadBancariaClick();
+        for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta,
+                                                          cEntidadBancaria, eExtractoCuenta})
+            w->show();
+        if (carga_.fIsEB) {
+            cbExtractoEB->show();
+            cbExtractoEB->setCurrentText(QString());
+            eExtractoEB->hide();
+            eExtractoCuenta->clear();
+        } else {
+            cbExtractoEB->hide();
+            eExtractoEB->show();
+            eExtractoEB->setText(carga_.fCodigoCuentaE);
+            eExtractoCuenta->setText(carga_.fNombreCuentaE);
+        }
+        bSiguienteE->setEnabled(true);
+        atPages->setFixedHeight(160);
+    } else {
+        eExtractoEB->clear();
+        eExtractoCuenta->clear();
+        carga_.fExtracto.clear();
+        refreshMovimientos();
+        for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta, bSiguienteE,
+                                                          cbExtractoEB})
+            w->hide();
+        atPages->setFixedHeight(100);
+    }
+}
+
+void TfrmMain2::edFileNameMayorAfterDialog() {
+    carga_.fFileNameMayor = edFileNameMayor->fileName();
+    const bool ok = carga_.loadMayor(edFileNameMayor->fileName(), &carga_.fMayorColData, true);
+    refreshMovimientos();
+    if (ok) {
+        eMayorCuentaName->setText(carga_.fNombreCuentaM);
+        eMayorCodigoCuenta->setText(carga_.fCodigoCuentaM);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta, lNombreCuentaM,
+                                             lCodigoCuentaM, bAnteriorM, bSiguienteM})
+            w->show();
+        bSiguienteM->setEnabled(true);
+        atPages->setFixedHeight(160);
+    } else {
+        eMayorCuentaName->clear();
+        eMayorCodigoCuenta->clear();
+        carga_.fMayor.clear();
+        refreshMovimientos();
+        for (QWidget* w : std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta,
+                                                          lNombreCuentaM, lCodigoCuentaM})
+            w->hide();
+        bAnteriorM->show();
+        bSiguienteM->show();
+        bSiguienteM->setEnabled(false);
+        atPages->setFixedHeight(100);
+    }
 }

@@ -4,6 +4,10 @@
 #include <memory>
 
 #include "core/Records.h"
+#include "engine/Conciliador.h"
+#include "import/EstadoCarga.h"
+#include "reports/InformeService.h"
+#include "ui/FrmInsercionFileInfo.h"
 #include "ui/MainState.h"
 #include "ui/PasoRules.h"
 
@@ -22,6 +26,7 @@ class TDbConnection;
 class TDialogKit;
 class TFileNameEdit;
 class TGradientPanel;
+class TActividadModel;
 class TMovimientosModel;
 class TProyectoHeader;
 class TProyectoModel;
@@ -57,6 +62,10 @@ class TfrmMain2 : public QMainWindow {
     void bNuevaConciliacionEBClick();
     void bNuevaConciliacionCBClick();
     void cEntidadBancariaClick();
+    // After the user picked a file in the statement or ledger field's dialog: load it, asking
+    // for its column layout, and show the page's state.
+    void edFileNameAfterDialog();
+    void edFileNameMayorAfterDialog();
     void vstProyectoHeaderClick(int column);
     void vstProyectoColumnDblClick(int column);
     // The menu for a right click on `underPointer`: only on the focused node, the bank menu on
@@ -66,6 +75,14 @@ class TfrmMain2 : public QMainWindow {
     bool focusNodo(const QString& id);
 
     TMainState& state() { return state_; }
+    // The loaded statement and ledger with their layouts (and the loaders).
+    TEstadoCarga& carga() { return carga_; }
+    TConciliador& conciliador() { return conciliador_; }
+    TInformeService& informe() { return informe_; }
+    // The column mapping window the loaders ask through; tests replace it with a script.
+    void setColumnMapper(TColumnMapper* mapper);
+    // How stored files reach the desktop (tests replace it).
+    void setShellOpen(TShellOpen open);
     // The window's database connection (fadoconnection); open unless opening failed.
     TDbConnection& connection() { return *fadoconnection_; }
     TDialogKit& kit() { return kit_; }
@@ -169,14 +186,23 @@ class TfrmMain2 : public QMainWindow {
     void clearActividad();
     void setCaptionVersion();
     void fillBancos();
+    void refreshMovimientos();
+    void bindInforme();
     // A reconciliation record from the page fields, the date pickers and the period filter.
     TConciliacion conciliacionDesdeCampos() const;
 
     TDialogKit& kit_;
     std::unique_ptr<TDbConnection> fadoconnection_;
     TMainState state_;
+    TInsercionFileInfoMapper mapper_;
+    TColumnMapperRelay relay_;
+    TEstadoCarga carga_;
+    TConciliador conciliador_;
+    TInformeService informe_;
+    TShellOpen shellOpen_;
     TProyectoModel* proyectoModel_ = nullptr;
     TProyectoHeader* proyectoHeader_ = nullptr;
+    TActividadModel* actividadModel_ = nullptr;
     TMovimientosModel* extractoModel_ = nullptr;
     TMovimientosModel* mayorModel_ = nullptr;
     TPasoVista pasoVista_;

@@ -1,0 +1,97 @@
+#include "ui/ActividadModel.h"
+
+#include <QPainter>
+
+#include "core/CustomDateUtils.h"
+#include "engine/Actividad.h"
+
+TActividadModel::TActividadModel(const TActividad& actividad, QObject* parent)
+    : QAbstractItemModel(parent), actividad_(actividad) {}
+
+void TActividadModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+QModelIndex TActividadModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TActividadModel::parent(const QModelIndex&) const {
+    return {};
+}
+
+int TActividadModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(actividad_.meses().size());
+}
+
+int TActividadModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TActividadModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TNodoActivity& m = *actividad_.meses()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == ColPeriodo)
+                return TCustomDateUtils::dateTimeToStringMMyyyy(m.fFechaD, QStringLiteral("-"));
+            if (index.column() == ColConcepto)
+                return m.fConceptoStr;
+            return QString();
+        case Qt::TextAlignmentRole:
+            return index.column() == ColPeriodo ? int(Qt::AlignCenter)
+                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
+        case BarraRole:
+            return (index.column() == ColExtracto && m.fHasExtractoData) ||
+                   (index.column() == ColSubcuenta && m.fHasMayorData);
+        default:
+            return {};
+    }
+}
+
+QVariant TActividadModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+        case ColPeriodo:
+            return QStringLiteral("Período");
+        case ColConcepto:
+            return QStringLiteral("Concepto");
+        case ColExtracto:
+            return QStringLiteral("Extracto");
+        case ColSubcuenta:
+            return QStringLiteral("Subcuenta");
+        default:
+            return QString();
+    }
+}
+
+void TActividadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(TActividadModel::BarraRole).toBool())
+        return;
+    const QRect r = option.rect;
+    const QRect outline(r.left() + 1, r.top() + 1, r.width() - 3, r.height() - 2);
+    painter->save();
+    painter->setPen(QPen(QColor(0, 128, 0), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(outline);
+    painter->fillRect(outline.adjusted(2, 2, -1, -1), QColor(144, 238, 144));
+    painter->restore();
+}
+
+QSize TActividadDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(25);
+    return s;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QStyledItemDelegate>
+
+class TActividad;
+
+// The activity overview (vstActividad): one row per month.
+class TActividadModel : public QAbstractItemModel {
+    Q_OBJECT
+  public:
+    enum Column { ColVacia, ColPeriodo, ColConcepto, ColExtracto, ColSubcuenta, ColumnCount };
+    enum Role { BarraRole = Qt::UserRole + 1 };  // the cell carries a full-width green bar
+
+    explicit TActividadModel(const TActividad& actividad, QObject* parent = nullptr);
+    // Call after the overview was rebuilt or cleared.
+    void refresh();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  private:
+    const TActividad& actividad_;
+};
+
+// Paints the green bar of a month that has data on a side.
+class TActividadDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
