@@ -139,7 +139,10 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     setPaso(0, false);
 }
 
-TfrmMain2::~TfrmMain2() = default;
+TfrmMain2::~TfrmMain2() {
+    // The views read state that is destroyed before the base class deletes its children.
+    delete takeCentralWidget();
+}
 
 void TfrmMain2::buildHeader() {
     Header = new TGradientPanel(centralWidget());
@@ -489,25 +492,34 @@ void TfrmMain2::loadArbolConciliaciones() {
 }
 
 void TfrmMain2::clearExtracto() {
+    detachMovimientos();
     carga_.clearExtracto();
     edFileName->setFileName(QString());
     cbExtractoEB->setCurrentText(QString());
     eExtractoEB->clear();
     eExtractoCuenta->clear();
-    extractoModel_->refresh();
+    refreshMovimientos();
 }
 
 void TfrmMain2::clearMayor() {
+    detachMovimientos();
     carga_.clearMayor();
     edFileNameMayor->setFileName(QString());
     eMayorCodigoCuenta->clear();
     eMayorCuentaName->clear();
-    mayorModel_->refresh();
+    refreshMovimientos();
 }
 
 void TfrmMain2::clearActividad() {
     conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
     actividadModel_->refresh();
+}
+
+void TfrmMain2::detachMovimientos() {
+    // While a loader fills the movements the wait window lets the views repaint: they must
+    // not read a list that is changing under them.
+    extractoModel_->setMovimientos(nullptr);
+    mayorModel_->setMovimientos(nullptr);
 }
 
 void TfrmMain2::refreshMovimientos() {
@@ -522,6 +534,7 @@ void TfrmMain2::bindInforme() {
     informe_.setShellOpen(shellOpen_);
     informe_.setOnArbolChanged([this] { loadArbolConciliaciones(); });
     informe_.setInputLoader([this](const TConciliacion& con, int kind) {
+        detachMovimientos();
         const bool ok =
             kind == 1 ? carga_.loadExtractoConciliacion(con) : carga_.loadMayorConciliacion(con);
         refreshMovimientos();
@@ -819,6 +832,7 @@ void TfrmMain2::cEntidadBancariaClick() {
 
 void TfrmMain2::edFileNameAfterDialog() {
     carga_.fFileNameExtracto = edFileName->fileName();
+    detachMovimientos();
     const bool ok = carga_.loadExtracto(edFileName->fileName(), carga_.fExtractoColData, true);
     refreshMovimientos();
     if (ok) {
@@ -855,6 +869,7 @@ void TfrmMain2::edFileNameAfterDialog() {
 
 void TfrmMain2::edFileNameMayorAfterDialog() {
     carga_.fFileNameMayor = edFileNameMayor->fileName();
+    detachMovimientos();
     const bool ok = carga_.loadMayor(edFileNameMayor->fileName(), &carga_.fMayorColData, true);
     refreshMovimientos();
     if (ok) {

@@ -187,6 +187,7 @@ class TfrmMain2 : public QMainWindow {
     void setCaptionVersion();
     void fillBancos();
     void refreshMovimientos();
+    void detachMovimientos();
     void bindInforme();
     // A reconciliation record from the page fields, the date pickers and the period filter.
     TConciliacion conciliacionDesdeCampos() const;
