@@ -55,6 +55,7 @@ QTreeView* makeView(QWidget* parent) {
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->header()->setDefaultAlignment(Qt::AlignCenter);
+    v->header()->setStretchLastSection(false);
     QFont hf = v->header()->font();
     hf.setBold(true);
     v->header()->setFont(hf);
@@ -178,8 +179,8 @@ QWidget* TfrmMain2::buildPageProyecto() {
                             gProyectos);
     bNuevaConciliacion =
         makeGlowButton(QStringLiteral("Nuevo"), QStringLiteral(":/icons/pin.png"), gNuevo);
-    bEliminarConciliacion = makeGlowButton(QStringLiteral("Eliminar"),
-                                           QStringLiteral(":/icons/checkbox_empty.png"), gEliminar);
+    bEliminarConciliacion =
+        makeGlowButton(QStringLiteral("Eliminar"), QStringLiteral(":/icons/delete.png"), gEliminar);
     gProyectos->addWidget(bAbrir);
     gNuevo->addWidget(bNuevaConciliacion);
     gEliminar->addWidget(bEliminarConciliacion);
@@ -345,13 +346,15 @@ void TfrmMain2::buildViews() {
     vstProyecto->setHeader(proyectoHeader_);
     vstProyecto->setModel(proyectoModel_);
     vstProyecto->setItemDelegate(new TProyectoDelegate(vstProyecto));
+    // The view turns header clicks off when it takes the header; only our handler sorts.
+    proyectoHeader_->setSectionsClickable(true);
     vstProyecto->setRootIsDecorated(true);
     vstProyecto->setContextMenuPolicy(Qt::CustomContextMenu);
     vstProyecto->setExpandsOnDoubleClick(false);
     QFont hf = proyectoHeader_->font();
     hf.setBold(true);
     proyectoHeader_->setFont(hf);
-    const int widths[TProyectoModel::ColumnCount] = {300, 90, 90, 90, 70, 70, 100, 110, 110, 130};
+    const int widths[TProyectoModel::ColumnCount] = {230, 85, 85, 90, 70, 70, 105, 130, 140, 110};
     for (int c = 0; c < TProyectoModel::ColumnCount; ++c)
         vstProyecto->setColumnWidth(c, widths[c]);
 
