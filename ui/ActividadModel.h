@@ -15,6 +15,9 @@ class TActividadModel : public QAbstractItemModel {
     explicit TActividadModel(const TActividad& actividad, QObject* parent = nullptr);
     // Call after the overview was rebuilt or cleared.
     void refresh();
+    // Around a rebuild of the overview.
+    void beginCambio() { beginResetModel(); }
+    void endCambio() { endResetModel(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -27,6 +27,7 @@
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
 #include "ui/ActividadModel.h"
+#include "ui/ConModel.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
@@ -341,6 +342,13 @@ void TfrmMain2::buildViews() {
     for (int c = 0; c < TActividadModel::ColumnCount; ++c)
         vstActividad->setColumnWidth(c, actividadWidths[c]);
 
+    conModel_ = new TConModel(conciliador_.resultado(), this);
+    vstCon->setModel(conModel_);
+    vstCon->setRootIsDecorated(true);
+    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
+    for (int c = 0; c < TConModel::ColumnCount; ++c)
+        vstCon->setColumnWidth(c, conWidths[c]);
+
     proyectoModel_ = new TProyectoModel(state_.arbol, this);
     proyectoHeader_ = new TProyectoHeader(state_.arbol, vstProyecto);
     vstProyecto->setHeader(proyectoHeader_);
@@ -439,9 +447,15 @@ void TfrmMain2::setCaptionVersion() {
 }
 
 void TfrmMain2::doUpdateProject() {
+    // The models are told before the data under them goes away.
+    proyectoModel_->beginRebuild();
     state_.reset();
-    carga_.reset();
+    proyectoModel_->endRebuild();
+    conModel_->beginCambio();
     conciliador_.resultado().clear();
+    conModel_->endCambio();
+    detachMovimientos();
+    carga_.reset();
     clearExtracto();
     clearMayor();
     clearActividad();
@@ -514,8 +528,9 @@ void TfrmMain2::clearMayor() {
 }
 
 void TfrmMain2::clearActividad() {
+    actividadModel_->beginCambio();
     conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
-    actividadModel_->refresh();
+    actividadModel_->endCambio();
 }
 
 void TfrmMain2::detachMovimientos() {
@@ -569,9 +584,10 @@ void TfrmMain2::setPaso(int paso, bool viendo) {
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
     if (paso_ == 3) {
+        actividadModel_->beginCambio();
         conciliador_.loadActividad(carga_.fFechaExtractoInicio, carga_.fFechaExtractoFin,
                                    carga_.fFechaMayorInicio, carga_.fFechaMayorFin);
-        actividadModel_->refresh();
+        actividadModel_->endCambio();
     }
     applyPaso(pasoVista_);
 }
@@ -897,4 +913,9 @@ void TfrmMain2::edFileNameMayorAfterDialog() {
         bSiguienteM->setEnabled(false);
         atPages->setFixedHeight(100);
     }
+}
+
+void TfrmMain2::refreshDiferenciasVista() {
+    conModel_->refresh();
+    vstCon->expandAll();
 }

@@ -27,6 +27,7 @@ class TDialogKit;
 class TFileNameEdit;
 class TGradientPanel;
 class TActividadModel;
+class TConModel;
 class TMovimientosModel;
 class TProyectoHeader;
 class TProyectoModel;
@@ -88,6 +89,8 @@ class TfrmMain2 : public QMainWindow {
     TDialogKit& kit() { return kit_; }
     TProyectoModel* proyectoModel() const { return proyectoModel_; }
     TProyectoHeader* proyectoHeader() const { return proyectoHeader_; }
+    // Call after the engine changed the result tree.
+    void refreshDiferenciasVista();
     // What the last setPaso decided.
     const TPasoVista& pasoVista() const { return pasoVista_; }
 
@@ -204,6 +207,7 @@ class TfrmMain2 : public QMainWindow {
     TProyectoModel* proyectoModel_ = nullptr;
     TProyectoHeader* proyectoHeader_ = nullptr;
     TActividadModel* actividadModel_ = nullptr;
+    TConModel* conModel_ = nullptr;
     TMovimientosModel* extractoModel_ = nullptr;
     TMovimientosModel* mayorModel_ = nullptr;
     TPasoVista pasoVista_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -149,6 +150,27 @@ TEST_F(MainWindowLoad, StatementAndLedgerThroughThePages) {
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
         << kit.textsOf(Kind::Error).join('\n').toStdString();
 
+    QAbstractItemModelTester actividad(w.vstActividad->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    // The result tree shows what the engine made of both inputs: headings with their lines.
+    w.conciliador().setFechas(fromQDate(QDate(2019, 3, 1)), fromQDate(QDate(2019, 5, 31)));
+    w.conciliador().setPeriodicidad(1);
+    w.conciliador().setPreguntarDiferencias(false);
+    ASSERT_TRUE(w.conciliador().doConciliar());
+    w.refreshDiferenciasVista();
+    QAbstractItemModel* con = w.vstCon->model();
+    QAbstractItemModelTester conTester(con,
+                                       QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_GT(con->rowCount(), 0);
+    int lineas = 0;
+    for (int r = 0; r < con->rowCount(); ++r) {
+        EXPECT_EQ(con->index(r, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        lineas += con->rowCount(con->index(r, 0));
+    }
+    // Paired: cliente A and the light bill (45,30 both sides). Left: the fee, cliente B twice.
+    EXPECT_EQ(lineas, 3);
+
     // "Nuevo" empties both inputs and goes back to step 1.
     w.setPaso(0, false);
     w.bNuevaConciliacion->click();
@@ -221,6 +243,14 @@ TEST_F(MainWindowLoad, StoredInputsOpenInViewingSteps) {
                                          QString(), 1, -1, 0, 1, 2, 3, 0, 0, 0));
     ASSERT_TRUE(TBBDDUtil::insertFichero({db, kit}, con.fId, 2, QStringLiteral("mayor.csv"),
                                          QString(), 1, 0, 1, 2, 3, 4, 0, 0, 0));
+    dir.write(folder + QStringLiteral("informe_20200305120000.xlsx"), "x");
+    dir.write(folder + QStringLiteral("informeAdjunto.xlsx"), "x");
+    ASSERT_TRUE(TBBDDUtil::insertFichero({db, kit}, con.fId, 3,
+                                         QStringLiteral("informe_20200305120000.xlsx"), QString(),
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0));
+    ASSERT_TRUE(TBBDDUtil::insertFichero({db, kit}, con.fId, 4,
+                                         QStringLiteral("informeAdjunto.xlsx"), QString(), 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0));
     TfrmMain2 w(kit);
     w.doUpdateProject();
     w.show();
@@ -247,6 +277,24 @@ TEST_F(MainWindowLoad, StoredInputsOpenInViewingSteps) {
     EXPECT_EQ(w.vstMayor->model()->rowCount(), 4);  // viewing keeps every line
     EXPECT_FALSE(w.atPages->isTabVisible(w.pageCargaExtracto));
     EXPECT_FALSE(w.bAnteriorM->isVisible());
+
+    // The report and the attached copy reach the desktop: the report through a copy in TEMP.
+    QStringList opened;
+    w.setShellOpen([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    w.atPages->tabBar()->setCurrentIndex(w.pageProyecto);
+    ASSERT_TRUE(w.focusNodo(id));
+    w.vstProyectoColumnDblClick(TProyectoModel::ColInforme);
+    w.vstProyectoColumnDblClick(TProyectoModel::ColExcel);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].startsWith(QDir::toNativeSeparators(dir.file(QStringLiteral("TEMP")))))
+        << opened[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(opened[0]));
+    EXPECT_EQ(
+        QFileInfo(opened[1]).canonicalFilePath(),
+        QFileInfo(dir.file(folder + QStringLiteral("informeAdjunto.xlsx"))).canonicalFilePath());
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
         << kit.textsOf(Kind::Error).join('\n').toStdString();
 }
