@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "store/DbQuery.h"
+#include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,7 +43,7 @@ void expectSchema(const QString& path) {
 
 TEST(CrearBd, CreatesTheDefaultDatabaseUnderTheWorkingFolderOnce) {
     TTempDir dir;
-    const TRun first = runCli(dir.path(), {});
+    const CliRun first = crearBd(dir.path(), {});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QString file = dir.file(QStringLiteral("datos/C43.FDB"));
     ASSERT_TRUE(QFileInfo(file).isFile());
@@ -51,7 +51,7 @@ TEST(CrearBd, CreatesTheDefaultDatabaseUnderTheWorkingFolderOnce) {
 
     const qint64 size = QFileInfo(file).size();
     const QDateTime modified = QFileInfo(file).lastModified();
-    const TRun second = runCli(dir.path(), {});
+    const CliRun second = crearBd(dir.path(), {});
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.err.contains(QStringLiteral("Ya existe"))) << second.err.toStdString();
     EXPECT_EQ(QFileInfo(file).size(), size);
@@ -73,7 +73,7 @@ TEST(CrearBd, NamedFilesAndWrongLines) {
         {"unknown option", {"--forzar"}, 2, ""},
     };
     for (const auto& c : cases) {
-        const TRun r = runCli(dir.path(), c.args);
+        const CliRun r = crearBd(dir.path(), c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         if (!c.created.isEmpty())
             expectSchema(dir.file(c.created));

@@ -3,29 +3,10 @@
 #include <QProcess>
 #include <nlohmann/json.hpp>
 
+#include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PARDELIA_CLI_PATH), args);
-    CliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 nlohmann::json parse(const QString& text) {
     return nlohmann::json::parse(text.toStdString());
