@@ -9,20 +9,8 @@
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCli(const QString& cwd, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(cwd);
-    p.start(QStringLiteral(PARDELIA_CLI_PATH), QStringList{QStringLiteral("crear-bd")} + args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+CliRun crearBd(const QString& cwd, const QStringList& args) {
+    return runCli(QStringList{QStringLiteral("crear-bd")} + args, cwd);
 }
 
 // The new file opens and holds the tables, the generator and the domain.
