@@ -258,7 +258,7 @@ bool TExcelOle::writeString(int nRow, int nCol, const QString& AValue) {
     const QString text = AValue.startsWith(QLatin1Char('\'')) ? AValue.mid(1) : AValue;
     if (text.size() > kMaxCellText)
         return false;
-    return writeValue(nRow, nCol, TCellValue::text(text));
+    return writeValue(nRow, nCol, text.isEmpty() ? TCellValue{} : TCellValue::text(text));
 }
 
 bool TExcelOle::writeInteger(int nRow, int nCol, std::int64_t AValue) {
@@ -296,6 +296,33 @@ TRange TExcelOle::getRange(int Top, int Left, int Bottom, int Right) {
     FRange.left = std::min(Left, Right);
     FRange.right = std::max(Left, Right);
     return FRange;
+}
+
+void TExcelOle::setRangeValues(const TRange& range, const TCellArray& values) {
+    if (range.isEmpty() || !FBook || FBook->id() != range.book || range.sheet < 1 ||
+        range.sheet > FBook->sheetCount())
+        throw TExcelError("el rango no pertenece al libro abierto");
+    TWorksheet& ws = FBook->sheet(range.sheet - 1);
+    for (int r = range.top; r <= range.bottom; ++r) {
+        const auto i = static_cast<std::size_t>(r - range.top);
+        for (int c = range.left; c <= range.right; ++c) {
+            const auto j = static_cast<std::size_t>(c - range.left);
+            if (i < values.size() && j < values[i].size()) {
+                const TCellValue& v = values[i][j];
+                const bool blank = v.kind() == TCellKind::Text && v.textValue().isEmpty();
+                if (v.kind() == TCellKind::Text && v.textValue().size() > kMaxCellText)
+                    throw TExcelError("texto de más de 32.767 caracteres");
+                if (blank || v.isEmpty()) {
+                    if (ws.cell(r, c))
+                        ws.setValue(r, c, TCellValue{});
+                } else {
+                    ws.setValue(r, c, v);
+                }
+            } else {
+                ws.setValue(r, c, TCellValue::error(QStringLiteral("#N/A")));
+            }
+        }
+    }
 }
 
 bool TExcelOle::formatRange(const TRange& range, const TStylePatch& patch) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/DateValue.h"
 #include "core/Money.h"
@@ -24,6 +25,9 @@ struct TRange {
 
     bool isEmpty() const { return book == 0; }
 };
+
+// A block of values, rows of columns, both 0-based: what a caller assigns to a range in one go.
+using TCellArray = std::vector<std::vector<TCellValue>>;
 
 // Failure of an operation that lets failures pass to its caller (GetCell, getRange,
 // GetSheetNames, SetVisible).
@@ -108,7 +112,8 @@ class TExcelOle {
     bool SetCellColor(int nRow, int nCol, int AColor);
 
     // Writers. writeString keeps the text as text; a leading apostrophe is the application's
-    // "keep as text" mark and is not stored. Texts over 32,767 characters are refused.
+    // "keep as text" mark and is not stored; an empty text empties the cell. Texts over
+    // 32,767 characters are refused.
     bool writeString(int nRow, int nCol, const QString& AValue);
     bool writeInteger(int nRow, int nCol, std::int64_t AValue);
     bool writeDate(int nRow, int nCol, TDateTime AValue);
@@ -120,6 +125,10 @@ class TExcelOle {
     // Ranges. Without sheet: an empty range, FRange unchanged. Otherwise the block (corners in
     // any order) becomes FRange as well; a corner outside the sheet throws.
     TRange getRange(int Top, int Left, int Bottom, int Right);
+    // Assigns a block of values to a range in one step, as a range's Value takes an array:
+    // the part of `values` that fits the range is written (empty elements empty their cell);
+    // cells of the range beyond the array get #N/A. Throws on a stale or empty range.
+    void setRangeValues(const TRange& range, const TCellArray& values);
 
     // Range formatting, explicit range and FRange forms; true on success, false on any failure
     // (empty or stale range, value the component cannot keep).

@@ -183,7 +183,7 @@ void TWorksheet::cellExtent(int& lastRow, int& lastCol) const {
 
 double TWorksheet::columnWidth(int col) const {
     auto it = columnWidths_.find(col);
-    return it == columnWidths_.end() ? kDefaultColumnWidth : it->second;
+    return it == columnWidths_.end() ? defaultColumnWidth_ : it->second;
 }
 
 TWorkbook::TWorkbook() : id_(nextWorkbookId.fetch_add(1)) {

@@ -87,11 +87,14 @@ class TWorksheet {
     // Last row and column of any stored cell, formatted-only ones included.
     void cellExtent(int& lastRow, int& lastCol) const;
 
-    // Widths in characters of the default font's digit, as files store them. Missing: default.
+    // Widths in characters of the default font's digit (the spreadsheet's ColumnWidth, not
+    // the padded value files store). Columns without their own width have the default.
     double columnWidth(int col) const;
     void setColumnWidth(int col, double width) { columnWidths_[col] = width; }
     const std::map<int, double>& columnWidths() const { return columnWidths_; }
     static constexpr double kDefaultColumnWidth = 8.43;
+    double defaultColumnWidth() const { return defaultColumnWidth_; }
+    void setDefaultColumnWidth(double width) { defaultColumnWidth_ = width; }
 
     TPageSetup& pageSetup() { return pageSetup_; }
     const TPageSetup& pageSetup() const { return pageSetup_; }
@@ -104,6 +107,7 @@ class TWorksheet {
     std::vector<TSheetRow> rows_;  // ascending by row
     std::size_t cellCount_ = 0;
     std::map<int, double> columnWidths_;
+    double defaultColumnWidth_ = kDefaultColumnWidth;
     TPageSetup pageSetup_;
 };
 

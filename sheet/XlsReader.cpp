@@ -66,8 +66,12 @@ std::unique_ptr<TWorkbook> readXls(const QString& path, QString* error) {
     if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
         return failWith(QStringLiteral("FreeXL no puede leer las hojas del libro"));
 
-    // FreeXL lists every sheet of the workbook; ours marks which are worksheets.
-    if (sheetCount != scan.sheets.size())
+    // FreeXL may list every sheet or only the worksheets; ours lists all and marks them.
+    std::size_t worksheets = 0;
+    for (const TBiffSheet& s : scan.sheets)
+        worksheets += s.worksheet ? 1 : 0;
+    const bool allListed = sheetCount == scan.sheets.size();
+    if (!allListed && sheetCount != worksheets)
         return failWith(QStringLiteral("las hojas del libro no son coherentes"));
 
     auto book = std::make_unique<TWorkbook>();
@@ -75,17 +79,17 @@ std::unique_ptr<TWorkbook> readXls(const QString& path, QString* error) {
     book->setReadOnlyFormat(true);
     std::size_t cells = 0;
     try {
-        for (unsigned int i = 0; i < sheetCount; ++i) {
+        unsigned short xlIndex = 0;
+        for (std::size_t i = 0; i < scan.sheets.size(); ++i) {
             const TBiffSheet& scanned = scan.sheets[i];
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(xl.handle, static_cast<unsigned short>(i), &name) !=
-                FREEXL_OK)
-                return failWith(QStringLiteral("FreeXL no puede leer la hoja %1").arg(i + 1));
-            TWorksheet& sheet = book->addSheet(name ? QString::fromUtf8(name) : scanned.name);
-            if (!scanned.worksheet)
+            TWorksheet& sheet = book->addSheet(scanned.name);
+            if (!scanned.worksheet) {
+                if (allListed)
+                    ++xlIndex;
                 continue;
-            if (freexl_select_active_worksheet(xl.handle, static_cast<unsigned short>(i)) !=
-                FREEXL_OK)
+            }
+            const unsigned short index = xlIndex++;
+            if (freexl_select_active_worksheet(xl.handle, index) != FREEXL_OK)
                 return failWith(QStringLiteral("FreeXL no puede leer la hoja %1").arg(i + 1));
             unsigned int rows = 0;
             unsigned short cols = 0;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSet>
 
+#include "core/DiskLayout.h"
 #include "store/BBDDHelpers.h"
 #include "store/DbQuery.h"
 #include "store/SqlText.h"
@@ -12,7 +13,7 @@ using bbdd::showError;
 // ---- connection and schema ----
 
 QString TBBDDUtil::defaultDatabase() {
-    return QStringLiteral("datos/C43.FDB");
+    return TDiskLayout::databaseRelative();
 }
 
 bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool /*isLocal*/,

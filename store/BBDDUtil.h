@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,14 +61,21 @@ class TBBDDUtil {
     // failing row is skipped and the result becomes false. Shows nothing.
     static bool insertDiferencias(const TBBDDContext& db, int idConciliacion,
                                   const std::vector<const TNodoCon*>& nodosInOrder);
-    // Same, from the engine's dictionary line key -> difference (raw or owning pointers).
+    // Same, from the engine's dictionary line key -> difference (raw or owning pointers, any
+    // std map kind); the rows go in ascending key order.
     template <typename Map>
     static bool insertDiferencias(const TBBDDContext& db, int idConciliacion,
                                   const Map& nodosDict) {
-        std::vector<const TNodoCon*> nodos;
-        nodos.reserve(nodosDict.size());
+        std::vector<std::pair<std::int64_t, const TNodoCon*>> keyed;
+        keyed.reserve(nodosDict.size());
         for (const auto& [key, nodo] : nodosDict)
-            nodos.push_back(&*nodo);
+            keyed.emplace_back(static_cast<std::int64_t>(key), &*nodo);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<const TNodoCon*> nodos;
+        nodos.reserve(keyed.size());
+        for (const auto& k : keyed)
+            nodos.push_back(k.second);
         return insertDiferencias(db, idConciliacion, nodos);
     }
     static bool updateDiferencia(const TBBDDContext& db, int idConciliacion, const TNodoCon& nodo);

@@ -42,6 +42,9 @@ TDbConnection::TDbConnection() = default;
 
 TDbConnection::~TDbConnection() {
     close();
+    // Queries that outlive their connection fail cleanly instead of touching it.
+    for (TDbQuery* q : queries_)
+        q->connection_ = nullptr;
 }
 
 void TDbConnection::attach(const QString& database, const QString& user, const QString& password,
@@ -59,6 +62,8 @@ void TDbConnection::attach(const QString& database, const QString& user, const Q
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         // Only the engine inside this process: a missing file must fail, not try a server.
+        // Debian's client library finds that engine, its configuration and messages in its
+        // built-in folder (/usr/lib/<arch>/firebird/3.0), so no FIREBIRD variable is needed.
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
         if (create) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -148,13 +153,13 @@ IAttachment* TDbConnection::attachment() const {
     return attachment_;
 }
 
-ITransaction* TDbConnection::startTransaction() {
+ITransaction* TDbConnection::startTransaction(bool readOnly) {
     IAttachment* att = attachment();
     TStatus st;
     IXpbBuilder* tpb = nullptr;
     try {
         tpb = fbapi::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_wait);

@@ -36,7 +36,8 @@ inline const QString kDbPassword = QStringLiteral("tolvadena");
 // is open, every statement runs in a transaction of its own that is committed as soon as the
 // statement (or, for a query, its rows) is done; beginTrans opens one that every query of the
 // connection then uses until commitTrans or rollbackTrans. Every transaction waits at most
-// lockTimeout() seconds for a row lock and then fails instead of hanging.
+// lockTimeout() seconds for a row lock and then fails instead of hanging. Queries read outside
+// an explicit transaction run in a read-only one: reading then never waits for the disk.
 //
 // Every fallible operation throws TDbError.
 class TDbConnection {
@@ -76,8 +77,9 @@ class TDbConnection {
     friend class TDbQuery;
     Firebird::IAttachment* attachment() const;
     Firebird::ITransaction* explicitTransaction() const { return transaction_; }
-    // A new transaction with the connection's options; the caller owns it.
-    Firebird::ITransaction* startTransaction();
+    // A new transaction with the connection's options; the caller owns it. A read-only one
+    // costs no disk write to start or end.
+    Firebird::ITransaction* startTransaction(bool readOnly = false);
     void registerQuery(TDbQuery* q);
     void unregisterQuery(TDbQuery* q);
     void endQueriesOn(Firebird::ITransaction* tra);

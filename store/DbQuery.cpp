@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
-#include "store/FbApi.h"
-#include "store/SqlText.h"
+#include "store/DbQueryImpl.h"
 
 using namespace Firebird;
+using namespace dbquery;
 using fbapi::TStatus;
 
 namespace {
@@ -17,59 +16,11 @@ namespace {
 constexpr int kMaxVaryingToBlob = 32000;
 constexpr unsigned kUtf8 = 4;
 
-struct TParam {
-    enum Kind { Unbound, Null, Text, Int, Int64, Money, Double, Date, DateTime };
-    Kind kind = Unbound;
-    QByteArray bytes;
-    std::int64_t i = 0;
-    double d = 0;
-};
-
-// Type of one message field as the builder takes it (type carries the nullable bit).
-struct TFieldType {
-    unsigned type = 0;
-    unsigned subType = 0;
-    unsigned length = 0;
-    int scale = 0;
-    unsigned charSet = 0;
-    bool operator==(const TFieldType&) const = default;
-};
-
-struct TOutField {
-    unsigned type = 0;
-    int scale = 0;
-    unsigned length = 0;
-    unsigned offset = 0;
-    unsigned nullOffset = 0;
-    unsigned subType = 0;
-    QString name;
-    QString alias;
-};
-
 unsigned roundedLength(qsizetype bytes) {
     unsigned n = 64;
     while (n < static_cast<unsigned>(bytes))
         n *= 2;
     return std::min<unsigned>(n, 32765u);
-}
-
-std::int64_t pow10(int n) {
-    std::int64_t p = 1;
-    for (int k = 0; k < n; ++k)
-        p *= 10;
-    return p;
-}
-
-// value * 10^shift, rounding half away from zero when shift is negative.
-std::int64_t rescale(std::int64_t value, int shift) {
-    if (shift >= 0)
-        return value * pow10(shift);
-    const std::int64_t p = pow10(-shift);
-    const std::int64_t q = value / p;
-    const std::int64_t r = value % p;
-    if (2 * (r < 0 ? -r : r) >= p)
-        return value < 0 ? q - 1 : q + 1;
-    return q;
 }
 
 ISC_TIMESTAMP toTimestamp(TDateTime value) {
@@ -88,43 +39,22 @@ ISC_TIMESTAMP toTimestamp(TDateTime value) {
 
 }  // namespace
 
-struct TDbQuery::Impl {
-    TPositionalSql parsed;
-    std::vector<TParam> params;  // one per distinct name
-
-    IStatement* stmt = nullptr;
-    unsigned stmtType = 0;
-    std::vector<TFieldType> described;  // one per "?"
-
-    IMessageMetadata* inMeta = nullptr;
-    std::vector<TFieldType> inTypes;
-    std::vector<unsigned> inOffsets;
-    std::vector<unsigned> inNullOffsets;
-    std::vector<std::int64_t> inBuffer;  // 8-byte aligned
-
-    IMessageMetadata* outMeta = nullptr;
-    std::vector<TOutField> out;
-    std::vector<std::int64_t> outBuffer;
-
-    IResultSet* cursor = nullptr;
-    ITransaction* rowsTra = nullptr;  // transaction under the current rows
-    bool ownsTra = false;
-    bool hasRow = false;
-    mutable std::vector<std::optional<QString>> blobCache;
-
-    char* inData() { return reinterpret_cast<char*>(inBuffer.data()); }
-    const char* outData() const { return reinterpret_cast<const char*>(outBuffer.data()); }
-};
-
 TDbQuery::TDbQuery(TDbConnection& connection, const QString& sql)
-    : connection_(connection), d_(std::make_unique<Impl>()) {
-    connection_.registerQuery(this);
+    : connection_(&connection), d_(std::make_unique<Impl>()) {
+    connection_->registerQuery(this);
     setSQL(sql);
 }
 
 TDbQuery::~TDbQuery() {
     releaseAll();
-    connection_.unregisterQuery(this);
+    if (connection_)
+        connection_->unregisterQuery(this);
+}
+
+TDbConnection& TDbQuery::connection() const {
+    if (!connection_)
+        throw TDbError(QStringLiteral("La conexión de la consulta ya no existe"));
+    return *connection_;
 }
 
 void TDbQuery::setSQL(const QString& sql) {
@@ -448,16 +378,6 @@ bool isSelect(unsigned type) {
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
-// Runs `f`, turning the engine's exceptions into TDbError.
-template <typename F>
-auto guarded(F&& f) {
-    try {
-        return f();
-    } catch (const FbException& e) {
-        throw fbapi::toDbError(e);
-    }
-}
-
 // Ends a transaction after a failure; nothing of it is kept.
 void rollbackQuietly(ITransaction* tra) {
     TStatus st;
@@ -483,11 +403,11 @@ void commitOwn(ITransaction* tra) {
 void TDbQuery::prepare() {
     if (d_->stmt)
         return;
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection().startTransaction();
     try {
         guarded([&] { prepareStatement(*d_, att, tra, sql_); });
     } catch (...) {
@@ -501,11 +421,11 @@ void TDbQuery::prepare() {
 
 void TDbQuery::open() {
     close();
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection().startTransaction(true);
     try {
         guarded([&] {
             prepareStatement(*d_, att, tra, sql_);
@@ -603,11 +523,11 @@ void TDbQuery::releaseAll() {
 
 std::int64_t TDbQuery::execute() {
     close();
-    IAttachment* att = connection_.attachment();
-    ITransaction* tra = connection_.explicitTransaction();
+    IAttachment* att = connection().attachment();
+    ITransaction* tra = connection().explicitTransaction();
     const bool own = tra == nullptr;
     if (own)
-        tra = connection_.startTransaction();
+        tra = connection().startTransaction();
     std::int64_t affected = 0;
     try {
         guarded([&] {
@@ -647,225 +567,4 @@ void TDbConnection::endQueriesOn(ITransaction* tra) {
         if (q->d_->rowsTra == tra)
             q->endRows();
     }
-}
-
-// ---- reading ----
-
-namespace {
-
-std::int64_t integerOf(const TOutField& f, const char* at) {
-    switch (f.type) {
-        case SQL_SHORT: {
-            ISC_SHORT v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        case SQL_LONG: {
-            ISC_LONG v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        case SQL_INT64: {
-            ISC_INT64 v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        case SQL_BOOLEAN:
-            return *reinterpret_cast<const unsigned char*>(at) ? 1 : 0;
-        default:
-            return 0;
-    }
-}
-
-bool isInteger(unsigned type) {
-    return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_BOOLEAN;
-}
-
-double doubleOf(const TOutField& f, const char* at) {
-    switch (f.type) {
-        case SQL_FLOAT: {
-            float v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE v;
-            std::memcpy(&v, at, sizeof v);
-            return static_cast<double>(v - fbapi::kIscDateOffset);
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP v;
-            std::memcpy(&v, at, sizeof v);
-            return static_cast<double>(v.timestamp_date - fbapi::kIscDateOffset) +
-                   static_cast<double>(v.timestamp_time) / fbapi::kIscTimePerDay;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME v;
-            std::memcpy(&v, at, sizeof v);
-            return static_cast<double>(v) / fbapi::kIscTimePerDay;
-        }
-        default:
-            if (isInteger(f.type)) {
-                const double v = static_cast<double>(integerOf(f, at));
-                return f.scale < 0 ? v / static_cast<double>(pow10(-f.scale)) : v;
-            }
-            return 0.0;
-    }
-}
-
-QString scaledText(std::int64_t v, int scale) {
-    if (scale >= 0)
-        return QString::number(v * pow10(scale));
-    const std::int64_t p = pow10(-scale);
-    const bool negative = v < 0;
-    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v) : v;
-    QString frac = QString::number(a % static_cast<std::uint64_t>(p));
-    frac = frac.rightJustified(-scale, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) +
-           QString::number(a / static_cast<std::uint64_t>(p)) + QLatin1Char('.') + frac;
-}
-
-}  // namespace
-
-int TDbQuery::fieldCount() const {
-    return static_cast<int>(d_->out.size());
-}
-
-QString TDbQuery::fieldName(int index) const {
-    if (index < 0 || index >= fieldCount())
-        return {};
-    return d_->out[static_cast<size_t>(index)].alias;
-}
-
-namespace {
-const TOutField& fieldAt(const TDbQuery::Impl& d, int index) {
-    if (!d.hasRow)
-        throw TDbError(QStringLiteral("No hay fila actual"));
-    if (index < 0 || index >= static_cast<int>(d.out.size()))
-        throw TDbError(QStringLiteral("La consulta no tiene el campo número %1").arg(index));
-    return d.out[static_cast<size_t>(index)];
-}
-
-bool nullAt(const TDbQuery::Impl& d, const TOutField& f) {
-    ISC_SHORT n;
-    std::memcpy(&n, d.outData() + f.nullOffset, sizeof n);
-    return n != 0;
-}
-}  // namespace
-
-bool TDbQuery::isNull(int index) const {
-    return nullAt(*d_, fieldAt(*d_, index));
-}
-
-QString TDbQuery::asText(int index) const {
-    const TOutField& f = fieldAt(*d_, index);
-    if (nullAt(*d_, f))
-        return {};
-    const char* at = d_->outData() + f.offset;
-    switch (f.type) {
-        case SQL_TEXT: {
-            qsizetype len = f.length;
-            while (len > 0 && at[len - 1] == ' ')
-                --len;
-            return QString::fromUtf8(at, len);
-        }
-        case SQL_VARYING: {
-            ISC_USHORT len;
-            std::memcpy(&len, at, sizeof len);
-            return QString::fromUtf8(at + sizeof len, len);
-        }
-        case SQL_BLOB: {
-            std::optional<QString>& cached = d_->blobCache[static_cast<size_t>(index)];
-            if (cached)
-                return *cached;
-            if (!d_->rowsTra)
-                throw TDbError(QStringLiteral("El texto largo ya no se puede leer"));
-            ISC_QUAD id;
-            std::memcpy(&id, at, sizeof id);
-            QByteArray bytes;
-            guarded([&] {
-                TStatus st;
-                IBlob* blob = connection_.attachment()->openBlob(&st, d_->rowsTra, &id, 0, nullptr);
-                try {
-                    char chunk[32768];
-                    for (;;) {
-                        unsigned got = 0;
-                        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                            break;
-                        bytes.append(chunk, got);
-                    }
-                    blob->close(&st);
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-            });
-            cached = QString::fromUtf8(bytes);
-            return *cached;
-        }
-        case SQL_TYPE_DATE:
-            return toQDate(doubleOf(f, at)).toString(Qt::ISODate);
-        case SQL_TIMESTAMP:
-            return toQDateTime(doubleOf(f, at)).toString(Qt::ISODateWithMs);
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return QString::number(doubleOf(f, at), 'g', 17);
-        default:
-            if (isInteger(f.type))
-                return scaledText(integerOf(f, at), f.scale);
-            return {};
-    }
-}
-
-std::int64_t TDbQuery::asInt64(int index) const {
-    const TOutField& f = fieldAt(*d_, index);
-    if (nullAt(*d_, f))
-        return 0;
-    const char* at = d_->outData() + f.offset;
-    if (isInteger(f.type))
-        return rescale(integerOf(f, at), f.scale);
-    if (f.type == SQL_TEXT || f.type == SQL_VARYING)
-        return asText(index).trimmed().toLongLong();
-    return std::llround(doubleOf(f, at));
-}
-
-int TDbQuery::asInt(int index) const {
-    return static_cast<int>(asInt64(index));
-}
-
-Money TDbQuery::asMoney(int index) const {
-    const TOutField& f = fieldAt(*d_, index);
-    if (nullAt(*d_, f))
-        return Money();
-    const char* at = d_->outData() + f.offset;
-    if (isInteger(f.type))
-        return Money::fromRaw(rescale(integerOf(f, at), f.scale + 4));
-    if (f.type == SQL_TEXT || f.type == SQL_VARYING)
-        return Money::fromDouble(asText(index).trimmed().toDouble());
-    return Money::fromDouble(doubleOf(f, at));
-}
-
-double TDbQuery::asDouble(int index) const {
-    const TOutField& f = fieldAt(*d_, index);
-    if (nullAt(*d_, f))
-        return 0.0;
-    if (f.type == SQL_TEXT || f.type == SQL_VARYING)
-        return asText(index).trimmed().toDouble();
-    return doubleOf(f, d_->outData() + f.offset);
-}
-
-TDateTime TDbQuery::asDateTime(int index) const {
-    return asDouble(index);
-}
-
-TDate TDbQuery::asDate(int index) const {
-    return std::floor(asDouble(index));
 }

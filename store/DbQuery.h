@@ -102,7 +102,9 @@ class TDbQuery {
     void endRows();
     void releaseAll();
 
-    TDbConnection& connection_;
+    // The connection this query runs on; null once that connection is gone.
+    TDbConnection* connection_;
+    TDbConnection& connection() const;
     QString sql_;
     QStringList names_;
     bool eof_ = true;

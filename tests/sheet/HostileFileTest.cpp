@@ -118,6 +118,16 @@ TEST(HostileWorkbook, FailsClearly) {
          compoundFile(TBiffBuilder().build(1, 1, true)),
          {},
          "contraseña"},
+        {"password-protected xlsx",
+         "clave.xlsx",
+         compoundFile(QByteArray(5000, 'x'), QStringLiteral("EncryptedPackage")),
+         {},
+         "contraseña"},
+        {"compound file without a workbook",
+         "otro.xls",
+         compoundFile(QByteArray(5000, 'x'), QStringLiteral("WordDocument")),
+         {},
+         "no contiene un libro"},
         {"xls declaring a huge sheet",
          "enorme.xls",
          compoundFile(TBiffBuilder().build(65536, 256)),
@@ -200,6 +210,38 @@ TEST(HostileWorkbook, OtherWritersForms) {
     EXPECT_TRUE(ws.value(1, 5) == TCellValue::boolean(true));
     EXPECT_TRUE(ws.value(1, 6) == TCellValue::text(QStringLiteral(" ")));
     EXPECT_TRUE(ws.value(3, 3) == TCellValue::number(2500));
+}
+
+TEST(HostileWorkbook, SheetsComeInWorkbookOrderWhateverTheirPartNames) {
+    TTempDir dir;
+    TZipParts parts = minimalXlsxParts(worksheetXml(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>primera parte</t></is></c></row>"));
+    parts.push_back({QStringLiteral("xl/worksheets/otra.xml"),
+                     worksheetXml("<row r=\"2\"><c r=\"B2\"><v>5</v></c></row>")});
+    parts = replacing(
+        parts, "xl/workbook.xml",
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Segunda\" sheetId=\"7\" r:id=\"rId9\"/>"
+        "<sheet name=\"Primera\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    parts = replacing(
+        parts, "xl/_rels/workbook.xml.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/worksheet\" Target=\"worksheets/otra.xml\"/></Relationships>");
+    const QString path = dir.file(QStringLiteral("orden.xlsx"));
+    writeZip(path, parts);
+    TExcelOle excel;
+    ASSERT_TRUE(excel.GetExcel());
+    ASSERT_TRUE(excel.OpenBook(path)) << excel.LastError().toStdString();
+    QStringList names;
+    ASSERT_TRUE(excel.GetSheetNames(names));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Segunda"), QStringLiteral("Primera")}));
+    EXPECT_EQ(excel.GetCell(2, 2), TCellValue::number(5));
+    ASSERT_TRUE(excel.GetSheet(2));
+    EXPECT_EQ(excel.GetCell(1, 1), TCellValue::text(QStringLiteral("primera parte")));
 }
 
 // FreeXL gives formula cells back empty; our own pass over the records recovers their cached

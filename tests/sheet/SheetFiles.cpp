@@ -246,7 +246,7 @@ QByteArray TBiffBuilder::build(unsigned rows, unsigned cols, bool password) cons
     return stream;
 }
 
-QByteArray compoundFile(const QByteArray& workbookStream) {
+QByteArray compoundFile(const QByteArray& workbookStream, const QString& streamName) {
     QByteArray stream = workbookStream;
     const unsigned size = static_cast<unsigned>(std::max<qsizetype>(stream.size(), 4096));
     stream.resize(((size + 511) / 512) * 512, '\0');
@@ -305,7 +305,7 @@ QByteArray compoundFile(const QByteArray& workbookStream) {
         return e;
     };
     QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0);
-    dir += entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 1, size);
+    dir += entry(streamName, 2, 0xFFFFFFFF, 1, size);
     dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
     dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
     return header + fat + stream + dir;

@@ -39,5 +39,6 @@ class TBiffBuilder {
     QByteArray cells_;
 };
 
-// The compound file around one stream named "Workbook".
-QByteArray compoundFile(const QByteArray& workbookStream);
+// The compound file around one stream, named "Workbook" unless told otherwise.
+QByteArray compoundFile(const QByteArray& workbookStream,
+                        const QString& streamName = QStringLiteral("Workbook"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <unordered_map>
 
 #include "core/CustomDateUtils.h"
 #include "core/DiskLayout.h"
@@ -304,13 +305,29 @@ TEST_F(ConciliacionStore, DiferenciasRoundTripWithExactMoneyInKeyOrder) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
+TEST_F(ConciliacionStore, DiferenciasFromAnUnorderedIndexGoInKeyOrder) {
+    TConciliacion c = makeConciliacion();
+    ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
+    auto owned = makeDiferencias({{4, Money()}, {2, Money()}, {9, Money()}, {1, Money()}});
+    std::unordered_map<std::int64_t, TNodoCon*> index;
+    for (auto& [key, n] : owned)
+        index[key] = n.get();
+    ASSERT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, index));
+    TDiferenciasDict loaded;
+    ASSERT_TRUE(TBBDDUtil::loadDiferencias(ctx, c.fId, loaded));
+    QStringList conceptos;
+    for (const auto& [id, n] : loaded)
+        conceptos << n->fConcepto;
+    EXPECT_EQ(conceptos, (QStringList{"línea 1", "línea 2", "línea 4", "línea 9"}));
+}
+
 TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     auto dict =
         makeDiferencias({{1, Money::fromRaw(1)}, {2, Money::fromRaw(2)}, {3, Money::fromRaw(3)}});
-    dict.rbegin()->second->fConcepto = QString(5000, QLatin1Char('c'));       // too long
-    std::next(dict.begin())->second->fConcepto = QString(4000, QChar(0xF1));  // fits exactly
+    dict.rbegin()->second->fConcepto = QString(1001, QLatin1Char('c'));       // too long
+    std::next(dict.begin())->second->fConcepto = QString(1000, QChar(0xF1));  // fits exactly
     EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict));
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
     EXPECT_TRUE(db.errors().isEmpty());
@@ -482,6 +499,30 @@ TEST_F(ConciliacionStore, LoadConciliacionesFillsRecordsAndFindsTheFilesOnDisk) 
     EXPECT_TRUE(f.fRutaMayor.isEmpty());
     EXPECT_EQ(f.fColDebeIdx, 0);
     EXPECT_TRUE(f.fRutaInforme.isEmpty());
+}
+
+TEST_F(ConciliacionStore, QuotesInCodesAndAccountsSurviveSaveAndReload) {
+    TProgramFolderGuard folder(db.dir.path());
+    const QString cod = QStringLiteral("D'Ana");
+    db.addEmpresa(cod);
+    TConciliacion c = makeConciliacion();
+    c.fEntidadBancaria = QStringLiteral("Caixa d'Estalvis");
+    c.fNumeroCuentaE = QStringLiteral("ES'11");
+    c.fcodigoCuentaC = QStringLiteral("572'1");
+    saveBoth(c, cod);
+    ASSERT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, makeDiferencias({{1, Money()}})));
+    TConciliacionDict cons;
+    TStringDict cc, cb, eb;
+    ASSERT_TRUE(TBBDDUtil::loadConciliaciones(ctx, cod, cons, cc, cb, eb));
+    ASSERT_EQ(cons.size(), 1u);
+    const TConciliacion& r = *cons.begin()->second;
+    EXPECT_EQ(r.fEntidadBancaria, QStringLiteral("Caixa d'Estalvis"));
+    EXPECT_EQ(r.fIdEntidadBancaria, QStringLiteral("Caix_1"));
+    EXPECT_EQ(r.fnombreCuentaC, QStringLiteral("Bancos c/c"));
+    EXPECT_TRUE(r.fHasDiferencias);
+    ASSERT_TRUE(TBBDDUtil::deleteEmpresa(ctx, cod));
+    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 0);
+    EXPECT_TRUE(db.errors().isEmpty());
 }
 
 TEST_F(ConciliacionStore, LoadConciliacionesStopsWhereTheLookupsFail) {

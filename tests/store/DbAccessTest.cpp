@@ -343,4 +343,25 @@ TEST(DbConnection, CreateRefusesAnExistingFile) {
     EXPECT_EQ(f.readAll(), QByteArray("not a database"));
 }
 
+TEST(DbConnection, QueriesSurviveReopeningButNotTheirConnection) {
+    TTempDir dir;
+    const QString path = dir.file(QStringLiteral("C43.FDB"));
+    std::unique_ptr<TDbQuery> q;
+    {
+        TDbConnection con;
+        createC43Database(con, path, false);
+        q = std::make_unique<TDbQuery>(
+            con, QStringLiteral("select gen_id(GEN_CONCILIACION_ID, 1) from rdb$database"));
+        q->open();
+        EXPECT_EQ(q->asInt(0), 1);
+        con.close();
+        EXPECT_TRUE(q->eof());
+        con.open(path);
+        q->open();  // prepared again on the new attachment
+        EXPECT_EQ(q->asInt(0), 2);
+    }
+    EXPECT_TRUE(q->eof());
+    EXPECT_THROW(q->open(), TDbError);
+}
+
 }  // namespace

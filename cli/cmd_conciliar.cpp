@@ -1,0 +1,230 @@
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+
+#include "cli/CliCommand.h"
+#include "cli/ImportJson.h"
+#include "core/CustomDateUtils.h"
+#include "engine/Conciliador.h"
+#include "engine/Saldos.h"
+
+namespace {
+
+struct TOpcionesConciliar {
+    QString extracto;
+    std::optional<QString> columnasExtracto;
+    QString mayor;
+    QString columnasMayor;
+    std::optional<TDate> desde;
+    std::optional<TDate> hasta;
+    int periodicidad = kPeriodicidadMensual;
+    TAgrupacion agrupacion = TAgrupacion::Mensual;
+};
+
+// DD/MM/YYYY only, a real day.
+bool parseFecha(const QString& text, TDate& out) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() &&
+           tryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), out);
+}
+
+// 1 mensual, 2 trimestral, 3 anual; 0 for anything else.
+int parsePeriodo(const QString& text) {
+    if (text == QStringLiteral("mensual"))
+        return kPeriodicidadMensual;
+    if (text == QStringLiteral("trimestral"))
+        return kPeriodicidadTrimestral;
+    if (text == QStringLiteral("anual"))
+        return kPeriodicidadAnual;
+    return 0;
+}
+
+// Fills `o` from the command line; the reason of a wrong line in `error`.
+bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& error) {
+    const TCliArgs p =
+        TCliArgs::parse(args, {QStringLiteral("--extracto"), QStringLiteral("--columnas-extracto"),
+                               QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor"),
+                               QStringLiteral("--desde"), QStringLiteral("--hasta"),
+                               QStringLiteral("--periodicidad"), QStringLiteral("--agrupacion")});
+    if (!p.error.isEmpty()) {
+        error = p.error;
+        return false;
+    }
+    if (!p.positional.isEmpty()) {
+        error = QStringLiteral("sobran argumentos: %1").arg(p.positional.join(' '));
+        return false;
+    }
+    for (const QString& req : {QStringLiteral("--extracto"), QStringLiteral("--mayor"),
+                               QStringLiteral("--columnas-mayor")}) {
+        if (!p.options.contains(req)) {
+            error = QStringLiteral("falta %1").arg(req);
+            return false;
+        }
+    }
+    o.extracto = p.value(QStringLiteral("--extracto"));
+    o.mayor = p.value(QStringLiteral("--mayor"));
+    o.columnasMayor = p.value(QStringLiteral("--columnas-mayor"));
+    if (p.options.contains(QStringLiteral("--columnas-extracto")))
+        o.columnasExtracto = p.value(QStringLiteral("--columnas-extracto"));
+    for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &o.desde},
+                                          std::pair{QStringLiteral("--hasta"), &o.hasta}}) {
+        if (!p.options.contains(nombre))
+            continue;
+        TDate d = 0;
+        if (!parseFecha(p.value(nombre), d)) {
+            error = QStringLiteral("fecha no válida en %1: '%2' (se espera DD/MM/AAAA)")
+                        .arg(nombre, p.value(nombre));
+            return false;
+        }
+        *destino = d;
+    }
+    if (o.desde && o.hasta && *o.desde > *o.hasta) {
+        error = QStringLiteral("--desde es posterior a --hasta");
+        return false;
+    }
+    if (p.options.contains(QStringLiteral("--periodicidad"))) {
+        o.periodicidad = parsePeriodo(p.value(QStringLiteral("--periodicidad")));
+        if (o.periodicidad == 0) {
+            error = QStringLiteral("--periodicidad debe ser mensual, trimestral o anual");
+            return false;
+        }
+    }
+    if (p.options.contains(QStringLiteral("--agrupacion"))) {
+        const int a = parsePeriodo(p.value(QStringLiteral("--agrupacion")));
+        if (a == 0) {
+            error = QStringLiteral("--agrupacion debe ser mensual, trimestral o anual");
+            return false;
+        }
+        o.agrupacion = agrupacionOf(a);
+    }
+    return true;
+}
+
+// The earlier of two first dates or the later of two last dates, a side without dates left
+// out, as a new reconciliation proposes them.
+TDate unir(TDate a, TDate b, bool primera) {
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return primera ? std::min(a, b) : std::max(a, b);
+}
+
+// Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
+double importe(Money m) {
+    return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
+}
+
+nlohmann::ordered_json resultadoToJson(const TConciliador& con, Money saldoExtracto,
+                                       Money saldoContabilidad) {
+    nlohmann::ordered_json periodos = nlohmann::ordered_json::array();
+    for (const auto& rama : con.resultado().ramas()) {
+        const TNodoCon& h = *rama.cabecera;
+        nlohmann::ordered_json lineas = nlohmann::ordered_json::array();
+        for (const TNodoCon* l : rama.lineas) {
+            lineas.push_back({{"id", l->fId.toStdString()},
+                              {"fecha", l->fFecha.toStdString()},
+                              {"concepto", l->fConcepto.toStdString()},
+                              {"cobros", importe(l->fCobros)},
+                              {"pagos", importe(l->fPagos)},
+                              {"debe", importe(l->fDebe)},
+                              {"haber", importe(l->fHaber)},
+                              {"asiento", l->fIdAsiento.toStdString()}});
+        }
+        periodos.push_back({{"clave", h.fId.toStdString()},
+                            {"titulo", h.fConcepto.toStdString()},
+                            {"etiqueta", h.fFecha.toStdString()},
+                            {"cobros", importe(h.fCobros)},
+                            {"pagos", importe(h.fPagos)},
+                            {"debe", importe(h.fDebe)},
+                            {"haber", importe(h.fHaber)},
+                            {"lineas", std::move(lineas)}});
+    }
+    nlohmann::ordered_json pares = nlohmann::ordered_json::array();
+    for (const auto& [s, l] : con.pares())
+        pares.push_back({s->fId.toStdString(), l->fId.toStdString()});
+    nlohmann::ordered_json out;
+    out["periodos"] = std::move(periodos);
+    out["pares"] = std::move(pares);
+    out["saldoExtracto"] = importe(saldoExtracto);
+    out["saldoContabilidad"] = importe(saldoContabilidad);
+    out["diferenciasElevadas"] = con.hasDiferenciasElevadas();
+    return out;
+}
+
+// Checks a layout before loading so that its errors name this command's option.
+bool checkColumnas(const QString& opcion, const QString& fileName,
+                   const std::optional<QString>& columnas, QString& error) {
+    if (!columnas) {
+        const QString ext = QFileInfo(fileName).suffix().toUpper();
+        if (ext == QStringLiteral("CSV") || ext == QStringLiteral("XLS") ||
+            ext == QStringLiteral("XLSX")) {
+            error = QStringLiteral("el fichero %1 necesita %2 LAYOUT (ver pardelia-cli --help)")
+                        .arg(fileName, opcion);
+            return false;
+        }
+        return true;
+    }
+    TFileDataInfo layout;
+    if (parseColumnas(*columnas, fileName, layout, error))
+        return true;
+    if (error.startsWith(QStringLiteral("--columnas")))
+        error.replace(0, 10, opcion);
+    return false;
+}
+
+int runConciliar(const QStringList& args) {
+    TOpcionesConciliar o;
+    QString error;
+    if (!parseOpciones(args, o, error) ||
+        !checkColumnas(QStringLiteral("--columnas-extracto"), o.extracto, o.columnasExtracto,
+                       error) ||
+        !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error))
+        return usageError(error);
+    TCliDialogKit kit;
+    TEstadoCarga st(kit);
+    int rc = cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto);
+    if (rc != kExitOk)
+        return rc;
+    rc = cargarFicheroCli(st, kit, TLadoCli::Mayor, o.mayor, o.columnasMayor);
+    if (rc != kExitOk)
+        return rc;
+    const TDate desde = o.desde.value_or(unir(st.fFechaExtractoInicio, st.fFechaMayorInicio, true));
+    const TDate hasta = o.hasta.value_or(unir(st.fFechaExtractoFin, st.fFechaMayorFin, false));
+
+    TConciliador con(st.fExtracto, st.fMayor, kit);
+    con.setFechas(desde, hasta);
+    con.setPeriodicidad(o.periodicidad);
+    con.setAgrupacion(o.agrupacion);
+    // Unattended: the high-difference condition goes into the output instead of a question.
+    con.setPreguntarDiferencias(false);
+    (void)con.doConciliar();
+    // As the report stores them: the statement balance with its sign reversed.
+    const Money saldoExtracto = -computeSaldoPeriodo(st.fExtracto, desde, hasta);
+    const Money saldoContabilidad = computeSaldoPeriodo(st.fMayor, desde, hasta);
+    printOut(QString::fromStdString(
+        resultadoToJson(con, saldoExtracto, saldoContabilidad)
+            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    return kExitOk;
+}
+
+const bool registered = registerCliCommand({
+    QStringLiteral("conciliar"),
+    QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
+                   "--columnas-mayor LAYOUT [--desde DD/MM/YYYY] [--hasta DD/MM/YYYY] "
+                   "[--periodicidad mensual|trimestral|anual] "
+                   "[--agrupacion mensual|trimestral|anual]"),
+    QStringLiteral(
+        "Carga el extracto y el mayor como las órdenes extracto y mayor, empareja cada "
+        "movimiento del extracto con un apunte del mayor de importe contrario dentro del mismo "
+        "periodo (--periodicidad, mensual por omisión) y escribe en JSON las diferencias "
+        "agrupadas por periodo (--agrupacion, mensual por omisión), los pares, los saldos del "
+        "extracto (con el signo cambiado, como en el informe) y de la contabilidad entre las "
+        "fechas, y si el porcentaje de diferencias es elevado. Las fechas por omisión son la "
+        "primera y la última de los dos ficheros. No pregunta nada."),
+    runConciliar,
+});
+
+}  // namespace

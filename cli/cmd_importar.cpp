@@ -1,0 +1,47 @@
+#include "cli/CliCommand.h"
+#include "cli/ImportJson.h"
+
+namespace {
+
+int runImportar(TLadoCli lado, const QStringList& args) {
+    const TCliArgs parsed = TCliArgs::parse(args, {QStringLiteral("--columnas")});
+    if (!parsed.error.isEmpty())
+        return usageError(parsed.error);
+    if (parsed.positional.isEmpty())
+        return usageError(QStringLiteral("falta el FICHERO"));
+    if (parsed.positional.size() > 1)
+        return usageError(
+            QStringLiteral("sobran argumentos: %1").arg(parsed.positional.mid(1).join(' ')));
+    std::optional<QString> columnas;
+    if (parsed.options.contains(QStringLiteral("--columnas")))
+        columnas = parsed.value(QStringLiteral("--columnas"));
+    TCliDialogKit kit;
+    TEstadoCarga st(kit);
+    const int rc = cargarFicheroCli(st, kit, lado, parsed.positional.first(), columnas);
+    if (rc != kExitOk)
+        return rc;
+    printOut(QString::fromStdString(cargaToJson(st, lado).dump(
+        2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    return kExitOk;
+}
+
+const bool registeredExtracto = registerCliCommand({
+    QStringLiteral("extracto"),
+    QStringLiteral("extracto FICHERO [--columnas LAYOUT]"),
+    QStringLiteral("Carga un extracto bancario (Norma 43, .csv, .xls o .xlsx) como lo hace el "
+                   "programa con unas columnas guardadas, sin preguntar nada. ") +
+        ayudaColumnas(),
+    [](const QStringList& args) { return runImportar(TLadoCli::Extracto, args); },
+});
+
+const bool registeredMayor = registerCliCommand({
+    QStringLiteral("mayor"),
+    QStringLiteral("mayor FICHERO [--columnas LAYOUT]"),
+    QStringLiteral("Carga el mayor contable de una subcuenta (.csv, .xls o .xlsx) como lo hace "
+                   "el programa con unas columnas guardadas, sin preguntar nada. LAYOUT y la "
+                   "salida JSON son los de la orden extracto; codigoSubcuenta y nombreSubcuenta "
+                   "son los de la última línea leída."),
+    [](const QStringList& args) { return runImportar(TLadoCli::Mayor, args); },
+});
+
+}  // namespace

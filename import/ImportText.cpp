@@ -1,0 +1,69 @@
+#include "import/ImportText.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+TTipoFichero tipoFichero(const QString& fileName) {
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    if (ext == QStringLiteral("CSV"))
+        return TTipoFichero::Texto;
+    if (ext == QStringLiteral("XLS") || ext == QStringLiteral("XLSX"))
+        return TTipoFichero::Hoja;
+    return TTipoFichero::Norma43;
+}
+
+QStringView trimBlanks(QStringView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= 0x20)
+        ++start;
+    while (end > start && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QStringView midChars(QStringView text, qsizetype from, qsizetype count) {
+    const qsizetype start = from - 1;
+    if (start >= text.size() || count <= 0)
+        return {};
+    return text.sliced(start, std::min(count, text.size() - start));
+}
+
+bool tryStrToInt(QStringView text, int& value) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return false;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > 2147483647LL)
+            return false;
+    }
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+int strToInt(QStringView text) {
+    int value = 0;
+    if (!tryStrToInt(text, value))
+        throw TImportError(QStringLiteral("'%1' no es un valor entero válido").arg(text));
+    return value;
+}
+
+QString textoClaveRepetida(qint64 key) {
+    return QStringLiteral(
+               "la clave de movimiento %1 ya la tiene otro movimiento del fichero; un fichero "
+               "de 100.000 líneas o más no puede cargarse sin perder movimientos")
+        .arg(key);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "sheet/Workbook.h"
+
+// Paints one sheet (0-based index) of a workbook to a PDF file, as a spreadsheet prints it:
+// the sheet's page setup decides paper (9 = A4, 1 = Letter), orientation, fit to pages wide
+// and tall, and the print area (whole columns run down to the last row that holds a value or
+// a fill or border); without a print area the used area is printed. Column widths, row heights
+// grown with the fonts, fonts, colours, fills, bottom borders and alignment are drawn, and
+// values are shown through their number format with Spanish separators (1.234,50;
+// 05/03/2019). Text spills into empty neighbours; numbers that do not fit show ####.
+// Needs a QGuiApplication. False with the reason in `error` when the sheet is empty or the
+// file cannot be written.
+[[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
+                            QString* error);
+
+// The page setup a PDF export asks for, in the spreadsheet's order: A4; fit to one page wide
+// and/or tall (neither: no fitting); `printArea` ("A:I", "$A$1:$I$40") when not blank.
+// False, leaving the print area unset, when the print area cannot be read.
+// A caller exporting a workbook file opens it with openWorkbookFile (sheet/WorkbookFile.h),
+// applies this to the sheet's pageSetup() and paints it with paintPdf.
+[[nodiscard]] bool setPrintSetup(TPageSetup& page, bool fitWide, bool fitTall,
+                                 const QString& printArea);
