@@ -91,7 +91,8 @@ void TActividadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setPen(QPen(QColor(0, 128, 0), 1, Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(contorno(option.rect));
+    // A 1-pixel pen draws one pixel beyond a QRect's right and bottom.
+    painter->drawRect(contorno(option.rect).adjusted(0, 0, -1, -1));
     painter->fillRect(relleno(option.rect), QColor(144, 238, 144));
     painter->restore();
 }

@@ -6,6 +6,7 @@
 #include "ui/MovimientosModel.h"
 
 TMovimientosSortProxy::TMovimientosSortProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+    // The order changes only on a header click, not while the movements are reloaded.
     setDynamicSortFilter(false);
 }
 
