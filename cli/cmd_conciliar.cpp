@@ -5,6 +5,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ImportJson.h"
+#include "cli/InformeCli.h"
 #include "core/CustomDateUtils.h"
 #include "engine/Conciliador.h"
 #include "engine/Saldos.h"
@@ -20,6 +21,7 @@ struct TOpcionesConciliar {
     std::optional<TDate> hasta;
     int periodicidad = kPeriodicidadMensual;
     TAgrupacion agrupacion = TAgrupacion::Mensual;
+    TOpcionesInforme informe;
 };
 
 // DD/MM/YYYY only, a real day.
@@ -43,11 +45,12 @@ int parsePeriodo(const QString& text) {
 
 // Fills `o` from the command line; the reason of a wrong line in `error`.
 bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& error) {
-    const TCliArgs p =
-        TCliArgs::parse(args, {QStringLiteral("--extracto"), QStringLiteral("--columnas-extracto"),
-                               QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor"),
-                               QStringLiteral("--desde"), QStringLiteral("--hasta"),
-                               QStringLiteral("--periodicidad"), QStringLiteral("--agrupacion")});
+    const TCliArgs p = TCliArgs::parse(
+        args, QStringList{QStringLiteral("--extracto"), QStringLiteral("--columnas-extracto"),
+                          QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor"),
+                          QStringLiteral("--desde"), QStringLiteral("--hasta"),
+                          QStringLiteral("--periodicidad"), QStringLiteral("--agrupacion")} +
+                  opcionesInformeCli());
     if (!p.error.isEmpty()) {
         error = p.error;
         return false;
@@ -99,7 +102,7 @@ bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& erro
         }
         o.agrupacion = agrupacionOf(a);
     }
-    return true;
+    return parseOpcionesInforme(p, o.informe, error);
 }
 
 // The earlier of two first dates or the later of two last dates, a side without dates left
@@ -204,6 +207,13 @@ int runConciliar(const QStringList& args) {
     // As the report stores them: the statement balance with its sign reversed.
     const Money saldoExtracto = -computeSaldoPeriodo(st.fExtracto, desde, hasta);
     const Money saldoContabilidad = computeSaldoPeriodo(st.fMayor, desde, hasta);
+    if (o.informe.pedido()) {
+        rc = escribirInformeCli(o.informe, con.resultado(),
+                                {desde, hasta, o.periodicidad, saldoExtracto, saldoContabilidad},
+                                kit);
+        if (rc != kExitOk)
+            return rc;
+    }
     printOut(QString::fromStdString(
         resultadoToJson(con, saldoExtracto, saldoContabilidad)
             .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
@@ -215,7 +225,10 @@ const bool registered = registerCliCommand({
     QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
                    "--columnas-mayor LAYOUT [--desde DD/MM/YYYY] [--hasta DD/MM/YYYY] "
                    "[--periodicidad mensual|trimestral|anual] "
-                   "[--agrupacion mensual|trimestral|anual]"),
+                   "[--agrupacion mensual|trimestral|anual] [--informe FICHERO.xlsx] "
+                   "[--pdf FICHERO.pdf] [--empresa TEXTO] [--nombre TEXTO] "
+                   "[--realizado-por TEXTO] [--cuenta-bancaria TEXTO] [--codigo-subcuenta TEXTO] "
+                   "[--nombre-subcuenta TEXTO]"),
     QStringLiteral(
         "Carga el extracto y el mayor como las órdenes extracto y mayor, empareja cada "
         "movimiento del extracto con un apunte del mayor de importe contrario dentro del mismo "
@@ -223,7 +236,11 @@ const bool registered = registerCliCommand({
         "agrupadas por periodo (--agrupacion, mensual por omisión), los pares, los saldos del "
         "extracto (con el signo cambiado, como en el informe) y de la contabilidad entre las "
         "fechas, y si el porcentaje de diferencias es elevado. Las fechas por omisión son la "
-        "primera y la última de los dos ficheros. No pregunta nada."),
+        "primera y la última de los dos ficheros. Con --informe escribe además el libro del "
+        "informe de conciliación y con --pdf su PDF (A4, una página de ancho, columnas A:I); "
+        "--empresa, --nombre, --realizado-por, --cuenta-bancaria, --codigo-subcuenta y "
+        "--nombre-subcuenta rellenan su cabecera, con la fecha de hoy como fecha del informe. "
+        "No pregunta nada."),
     runConciliar,
 });
 

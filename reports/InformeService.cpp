@@ -1,0 +1,182 @@
+#include "reports/InformeService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "core/CustomDateUtils.h"
+#include "core/DialogKit.h"
+#include "core/DiskLayout.h"
+#include "engine/ResultadoConciliacion.h"
+#include "engine/Saldos.h"
+#include "import/Movimientos.h"
+#include "reports/ExcelPdfUtils.h"
+#include "store/BBDDUtil.h"
+
+namespace {
+
+const QString kCaptionError = QStringLiteral("  Error");
+
+}  // namespace
+
+TInformeService::TInformeService(TDialogKit& kit) : fKit(kit) {}
+
+void TInformeService::setMovimientos(const TMovimientos* extracto, const TMovimientos* mayor) {
+    fExtracto = extracto;
+    fMayor = mayor;
+}
+
+TDateTime TInformeService::now() const {
+    return fClock ? fClock() : nowDateTime();
+}
+
+bool TInformeService::isInPeriod(const TNodo& movement, TDate startDate, TDate endDate) {
+    // The date as YYYYMMDD straight from its parts, so the time of day never counts.
+    const int date = movement.fYear * 10000 + movement.fMonth * 100 + movement.fDay;
+    return TCustomDateUtils::dateTimeToStringNoSepInt(startDate, false) <= date &&
+           date <= TCustomDateUtils::dateTimeToStringNoSepInt(endDate, false);
+}
+
+void TInformeService::doComputeBalances(TDate startDate, TDate endDate) {
+    fSaldoExtracto = fExtracto ? computeSaldoPeriodo(*fExtracto, startDate, endDate) : Money();
+    fSaldoContabilidad = fMayor ? computeSaldoPeriodo(*fMayor, startDate, endDate) : Money();
+}
+
+bool TInformeService::doShowFileCopy(const QString& path, int kind) {
+    QString chosen = path;
+    if (kind != 1 && kind != 2) {
+        const QString ext = TDiskLayout::extensionOf(path).toUpper();
+        if (ext == QStringLiteral(".XLS") || ext == QStringLiteral(".XLSX")) {
+            const QFileInfo info(path);
+            const QString pdf =
+                QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+            if (QFileInfo::exists(pdf))
+                chosen = QDir::toNativeSeparators(pdf);
+        }
+    }
+    if (!QFileInfo(chosen).isFile()) {
+        fKit.mostrarError(QStringLiteral("No existe el informe original: ") + chosen,
+                          kCaptionError);
+        return false;
+    }
+    const QString folder = TDiskLayout::tempFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        fKit.mostrarError(QStringLiteral("No se ha podido crear el directorio temporal: ") + folder,
+                          kCaptionError);
+        return false;
+    }
+    const QString stamp = TCustomDateUtils::dateTimeToStringNoSep(now());
+    const QString ext = TDiskLayout::extensionOf(chosen).toUpper();
+    const QString copy = kind == 1   ? TDiskLayout::tempExtractoCopy(stamp, ext)
+                         : kind == 2 ? TDiskLayout::tempMayorCopy(stamp, ext)
+                                     : TDiskLayout::tempInformeCopy(stamp, ext);
+    if (QFileInfo::exists(copy) && !QFile::remove(copy)) {
+        fKit.mostrarError(
+            QStringLiteral("No se ha podido eliminar un informe temporal anterior: ") + copy,
+            kCaptionError);
+        return false;
+    }
+    if (!QFile::copy(chosen, copy)) {
+        fKit.mostrarError(QStringLiteral("No se ha podido crear el informe temporal: ") + copy,
+                          kCaptionError);
+        return false;
+    }
+    return ShowFile(fKit, copy, fShellOpen);
+}
+
+bool TInformeService::doOpenInput(const TConciliacion& con, int kind) {
+    if (kind != 1 && kind != 2)
+        return true;
+    return fInputLoader && fInputLoader(con, kind);
+}
+
+bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord) {
+    fLastError.clear();
+    doComputeBalances(con.fFechaInicioD, con.fFechaFinD);
+    con.fSaldoContabilidad = fSaldoContabilidad;
+    con.fSaldoExtracto = -fSaldoExtracto;
+
+    // One stamp for both files of this generation.
+    const QString stamp = TCustomDateUtils::dateTimeToStringNoSep(now());
+    const QString libro =
+        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".xlsx"));
+    const QString pdf =
+        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".pdf"));
+
+    if (!QFileInfo::exists(con.fRutaExtracto)) {
+        fKit.mostrarError(QStringLiteral("El archivo de extracto no existe"), kCaptionError);
+        return false;
+    }
+    if (!QFileInfo::exists(con.fRutaMayor)) {
+        fKit.mostrarError(QStringLiteral("El archivo de mayor no existe"), kCaptionError);
+        return false;
+    }
+
+    int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
+    const TNodosConOrden lineas = fDiferencias ? nodosEnOrden(*fDiferencias) : TNodosConOrden();
+    try {
+        if (!TExcelUtils::doExportVst(lineas, fEmpresa, con, libro, columnStart, columnEnd,
+                                      rowStart, rowEnd, fKit, &fLastError))
+            return false;
+    } catch (const std::exception& e) {
+        // A writer failure must not take the window down: the run reports it as a report
+        // that could not be made.
+        fLastError = QString::fromUtf8(e.what());
+        return false;
+    }
+
+    con.fFicheroInformePDF = QFileInfo(pdf).fileName();
+    con.fRutaInformePDF = pdf;
+    con.fFicheroInforme = QFileInfo(libro).fileName();
+    con.fRutaInforme = libro;
+
+    const QString area = TExcelPdfUtils::numbersToExcelFormat(columnStart, 9, 1, rowEnd);
+    if (TExcelPdfUtils::toPdf(libro, pdf, true, false, area, false) != 0)
+        return true;
+
+    if (storeFileRecord && fConnection)
+        (void)TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 3, con.fFicheroInforme,
+                                       QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (fKit.mostrarConfirmacionSiNo(
+            QStringLiteral("Se ha generado el informe correctamente. ¿ Desea abrirlo ?"),
+            QStringLiteral("  Confirmar")))
+        (void)ShowFile(fKit, pdf, fShellOpen);
+    return true;
+}
+
+void TInformeService::doCopyAttachment(TConciliacion& con) {
+    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
+        (void)QFile::remove(con.fRutaAdjunto);
+    if (!QFileInfo(con.fRutaInforme).isFile())
+        return;
+    const QString adjunto = QDir::toNativeSeparators(
+        QDir(QFileInfo(con.fRutaInforme).path()).filePath(TDiskLayout::informeAdjuntoName()));
+    if (QFileInfo::exists(adjunto))
+        (void)QFile::remove(adjunto);
+    if (!QFile::copy(con.fRutaInforme, adjunto))
+        return;
+    if (fConnection && TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 4, adjunto,
+                                                QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))
+        con.fRutaAdjunto = adjunto;
+    if (fOnArbolChanged)
+        fOnArbolChanged();
+}
+
+void TInformeService::doOpenInforme(TConciliacion& con) {
+    if (!QFileInfo(con.fRutaInforme).isFile())
+        return;
+    if (con.fNeedUpdate == 1) {
+        bool generado = false;
+        {
+            TEsperaGuard espera(fKit, QStringLiteral("Generando informe...espere por favor"));
+            generado = doGenerateReport(con, true);
+        }
+        if (generado) {
+            con.fNeedUpdate = 0;
+            if (fConnection)
+                (void)TBBDDUtil::setNeedUpdate({*fConnection, fKit}, con.fId, 0);
+        }
+    }
+    (void)doShowFileCopy(con.fRutaInforme, 3);
+}

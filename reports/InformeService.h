@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/DateValue.h"
+#include "core/Money.h"
+#include "core/Records.h"
+#include "reports/NodoConExcelWriter.h"
+#include "reports/ShowFile.h"
+
+class TDbConnection;
+class TDialogKit;
+class TMovimientos;
+class TResultadoConciliacion;
+
+// Report generation and the viewing of stored files, as the main window runs them: period
+// balances, the report workbook with its PDF, the attached copy, time-stamped copies for
+// viewing and the reopening of stored inputs. The window hands in its state; nothing here is
+// a window.
+class TInformeService {
+  public:
+    // Reloads a stored input (kind 1 statement, 2 ledger) into the window and shows its step.
+    using TInputLoader = std::function<bool(const TConciliacion& con, int kind)>;
+
+    explicit TInformeService(TDialogKit& kit);
+
+    // The window's state the operations read. Pointers are not owned and may be null (an
+    // input not loaded counts as no movements).
+    void setMovimientos(const TMovimientos* extracto, const TMovimientos* mayor);
+    void setEmpresa(const QString& nombre) { fEmpresa = nombre; }
+    void setCodEmpresa(const QString& cod) { fCodEmpresa = cod; }
+    // The differences tree the report lists (the engine's result), walked when a report is
+    // made; null lists no lines.
+    void setDiferencias(const TResultadoConciliacion* arbol) { fDiferencias = arbol; }
+    // The window's database connection; without one no file row is stored.
+    void setConnection(TDbConnection* connection) { fConnection = connection; }
+    // How files reach the desktop, the clock of the time stamps, the rebuild of the
+    // reconciliations tree and the input reload; all have working defaults except the reload.
+    void setShellOpen(TShellOpen open) { fShellOpen = std::move(open); }
+    void setClock(std::function<TDateTime()> clock) { fClock = std::move(clock); }
+    void setOnArbolChanged(std::function<void()> hook) { fOnArbolChanged = std::move(hook); }
+    void setInputLoader(TInputLoader loader) { fInputLoader = std::move(loader); }
+
+    // Period balances of the last doComputeBalances: debit minus credit of the movements in
+    // the period, rounded to ten-thousandths at every step.
+    Money saldoExtracto() const { return fSaldoExtracto; }
+    Money saldoContabilidad() const { return fSaldoContabilidad; }
+
+    void doComputeBalances(TDate startDate, TDate endDate);
+    // Both limits included; the time of day plays no part.
+    static bool isInPeriod(const TNodo& movement, TDate startDate, TDate endDate);
+
+    // Writes the report workbook projects/<cod>/<id>/informe_<stamp>.xlsx and its PDF (same
+    // stamp), sets the balances and the four report fields of `con`, stores the report's file
+    // row when asked and offers to open the PDF. False when a stored input is missing (with
+    // its message) or the workbook could not be written (silently; lastError() says why). A
+    // PDF that cannot be made leaves the workbook as the report and still answers true.
+    [[nodiscard]] bool doGenerateReport(TConciliacion& con, bool storeFileRecord);
+    // Copies the report to informeAdjunto.xlsx beside it and stores that file row; failures
+    // are silent. Once the copy is made the reconciliations tree is rebuilt, whether or not
+    // the row was stored.
+    void doCopyAttachment(TConciliacion& con);
+    // The report column of the reconciliations tree: an existing report is generated again
+    // first when its reconciliation needs it (the flag is cleared, also in the database, only
+    // when that worked), then shown through a copy. Nothing happens without a report file.
+    void doOpenInforme(TConciliacion& con);
+    // Why the last report workbook could not be written.
+    QString lastError() const { return fLastError; }
+
+    // Shows a stored file through a time-stamped copy in TEMP: kind 1 statement, 2 ledger,
+    // 3 (or any other) report, whose PDF is preferred when it exists. False when the copy
+    // could not be made (with its message) or the desktop refused it.
+    bool doShowFileCopy(const QString& path, int kind);
+    // Kind 1 or 2 reloads that stored input through the loader; other kinds do nothing.
+    bool doOpenInput(const TConciliacion& con, int kind);
+
+  private:
+    TDateTime now() const;
+
+    TDialogKit& fKit;
+    const TMovimientos* fExtracto = nullptr;
+    const TMovimientos* fMayor = nullptr;
+    QString fEmpresa;
+    QString fCodEmpresa;
+    Money fSaldoExtracto;
+    Money fSaldoContabilidad;
+    TShellOpen fShellOpen = desktopShellOpen();
+    std::function<TDateTime()> fClock;
+    std::function<void()> fOnArbolChanged;
+    TInputLoader fInputLoader;
+    const TResultadoConciliacion* fDiferencias = nullptr;
+    TDbConnection* fConnection = nullptr;
+    QString fLastError;
+};

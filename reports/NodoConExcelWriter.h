@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <vector>
+
+#include "core/Records.h"
+#include "sheet/CellValue.h"
+#include "sheet/ExcelOle.h"
+
+class TDialogKit;
+class TResultadoConciliacion;
+
+// The lines of a result tree in tree order (each heading followed by its lines), as the
+// writer walks them. Not owned.
+using TNodosConOrden = std::vector<const TNodoCon*>;
+
+// Every node of a result tree in tree order: each heading, then its lines.
+TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol);
+
+// Writes the reconciliation report: title block, the four difference tables with their
+// totals, and the closing block with the statement balance, author and date. One writer per
+// export. Errors are recorded (ErrorMessage) and stop the later steps; a repeated line key or
+// a failing range operation throws after the workbook has been let go.
+class TTnodoConExcelWriter : public TExcelOle {
+  public:
+    TTnodoConExcelWriter(const TNodosConOrden& aVst, const QString& aEmpresa,
+                         const TConciliacion& aCon, const QString& aFileName, TDialogKit& kit);
+    ~TTnodoConExcelWriter() override;
+
+    // The export run: true when the workbook was written and saved.
+    [[nodiscard]] bool Execute();
+
+    QString ErrorMessage() const { return FErrorMessage; }
+    void SetErrorMessage(const QString& Value);
+    bool HasError() const { return FHasError; }
+    bool Exportado() const { return FExportado; }
+    int xlsRow() const { return FxlsRow; }
+    int xlsCol() const { return FxlsCol; }
+    bool Eof() const { return FEof; }
+    int RowCount() const { return FRowCount; }
+    void SetRowCount(int value) { FRowCount = value; }
+    int ColCount() const { return FColCount; }
+    void SetColCount(int value) { FColCount = value; }
+    int StartDataCol() const { return FStartDataCol; }
+    int StartDataRow() const { return FStartDataRow; }
+    int ArrPos() const { return FArrPos; }
+    int RowsWritten() const { return FRowsWritten; }
+    int EndDataRow() const { return FEndDataRow; }
+    int EndDataCol() const { return GetEndDataCol(); }
+    virtual int GetEndDataCol() const { return FStartDataCol + FColCount - 1; }
+
+    // Every block write of the run, in order, as the sheet block it filled.
+    const std::vector<TRange>& blockWrites() const { return FBlockWrites; }
+
+  private:
+    using TFila = std::vector<TCellValue>;
+
+    [[nodiscard]] bool CheckFileName();
+    void CreateArr();
+    void OpenExcelBook();
+    void WriteHeader();
+    void SetColumnWidths();
+    void WriteTable();
+    void LoadNodes();
+    void WriteTableHeader();
+    void FormatDataColumns();
+    void First();
+    void Next();
+    [[nodiscard]] bool HasAmount(const TNodoCon& nodo) const;
+    Money amountOf(const TNodoCon& nodo) const;
+    [[nodiscard]] bool FillRow();
+    void FlushArr();
+    void ClearArr();
+    void WriteTableTotal();
+    void WriteFooter();
+    void SaveExcelBook();
+
+    void position(int pos);
+    // Unguarded formatting: a range that cannot be formatted is a failure of the run.
+    TRange rangeOf(int top, int left, int bottom, int right);
+    void require(bool ok, const char* what) const;
+    // Writes a text read as a date (day/month/year) as a date value; a text that is not a
+    // date stays text.
+    void writeFecha(int row, int col, const QString& fecha);
+
+    const TNodosConOrden& fVst;
+    std::map<QString, const TNodoCon*> fDicNodos;
+    std::vector<QString> fVstOrdenado;
+    int fposVst = 0;
+    const TNodoCon* fNodoCon = nullptr;
+    const TConciliacion& fCon;
+    QString fEmpresa;
+    int FModo = 0;
+    double FTotalTabla = 0.0;
+    bool FHasError = false;
+    QString FErrorMessage;
+    bool FExportado = false;
+    int FxlsRow = 1;
+    int FxlsCol = 1;
+    bool FEof = false;
+    int FRowCount = 100;
+    int FColCount = 12;
+    int FStartDataCol = 1;
+    int FArrPos = 1;
+    int FStartDataRow = 1;
+    int FEndDataRow = 0;
+    int FRowsWritten = 0;
+    std::vector<TFila> Arr;
+    TDialogKit& fKit;
+    std::vector<TRange> FBlockWrites;
+};
+
+// The entry point of report generation and the command line.
+class TExcelUtils {
+  public:
+    TExcelUtils() = delete;
+
+    // Writes the report workbook to aFileName (forced to .xlsx). On return columnStart,
+    // columnEnd, rowStart and rowEnd give the first data column (1), the column count (12),
+    // the first line row of the last table and the row after the report. `error`, when given,
+    // receives the recorded error and the component's reason. A repeated line key or a failing
+    // range operation throws after the writer has been freed.
+    [[nodiscard]] static bool doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
+                                          const TConciliacion& aCon, const QString& aFileName,
+                                          int& columnStart, int& columnEnd, int& rowStart,
+                                          int& rowEnd, TDialogKit& kit, QString* error = nullptr);
+    // Same, walking the differences tree of the engine.
+    [[nodiscard]] static bool doExportVst(const TResultadoConciliacion& aVst,
+                                          const QString& aEmpresa, const TConciliacion& aCon,
+                                          const QString& aFileName, int& columnStart,
+                                          int& columnEnd, int& rowStart, int& rowEnd,
+                                          TDialogKit& kit, QString* error = nullptr);
+};
