@@ -3,36 +3,7 @@
 #include <QStringList>
 
 #include "core/FileUtils.h"
-
-namespace {
-
-// Whole number with optional sign; leading blanks allowed, nothing else.
-bool toInteger(const QString& text, int& out) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > 2147483647LL)
-            return false;
-    }
-    out = static_cast<int>(negative ? -value : value);
-    return true;
-}
-
-}  // namespace
+#include "core/Money.h"
 
 QString TCustomDateUtils::twoDigits(int value) {
     if (value < 10)
@@ -100,13 +71,13 @@ bool TCustomDateUtils::dateStrToDate(const QString& intFechaStr, const QString& 
     if (fields.size() < 3)
         return false;
     int v = 0;
-    if (!toInteger(fields.at(0), v))
+    if (!tryStrToInt(fields.at(0), v))
         return false;
     day = v;
-    if (!toInteger(fields.at(1), v))
+    if (!tryStrToInt(fields.at(1), v))
         return false;
     month = v;
-    if (!toInteger(fields.at(2), v))
+    if (!tryStrToInt(fields.at(2), v))
         return false;
     year = v < 1000 ? v + 2000 : v;
     TDate date = 0;

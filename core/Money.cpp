@@ -58,6 +58,33 @@ bool parseImporte(const QString& text, double& value, QString* error) {
     return true;
 }
 
+bool tryStrToInt(QStringView text, int& value) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return false;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (!negative && v > 2147483647LL)
+        return false;
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
 namespace {
 
 QString groupDigits(std::uint64_t whole) {

@@ -44,6 +44,10 @@ class Money {
 // decimal separator. Returns false with a message in `error` for anything else.
 [[nodiscard]] bool parseImporte(const QString& text, double& value, QString* error = nullptr);
 
+// Whole number as the user's files write it: leading blanks (space, tab), an optional sign and
+// digits, nothing else; false for anything else or beyond 32 bits.
+[[nodiscard]] bool tryStrToInt(QStringView text, int& value);
+
 // Spanish display of an amount with `decimals` decimals and "." grouping, independent of the
 // process locale: 1234.5 -> "1.234,50".
 QString formatImporte(double value, int decimals = 2);

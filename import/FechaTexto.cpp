@@ -2,33 +2,9 @@
 
 #include <array>
 
-namespace {
+#include "core/Money.h"
 
-// Whole number with optional sign; leading blanks (space, tab) allowed, nothing else.
-bool toInteger(QStringView text, int& out) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > 2147483647LL)
-            return false;
-    }
-    out = static_cast<int>(negative ? -value : value);
-    return true;
-}
+namespace {
 
 // The first three fields of `text` split at `sep`; false when it has fewer than three.
 bool firstThree(QStringView text, QChar sep, std::array<QStringView, 3>& fields) {
@@ -70,7 +46,7 @@ bool leerFecha(QStringView text, TFechaLeida& out) {
     if (!firstThree(text, QLatin1Char('/'), f) && !firstThree(text, QLatin1Char('-'), f))
         return false;
     int d = 0, m = 0, y = 0;
-    if (!toInteger(f[0], d) || !toInteger(f[1], m) || !toInteger(f[2], y))
+    if (!tryStrToInt(f[0], d) || !tryStrToInt(f[1], m) || !tryStrToInt(f[2], y))
         return false;
     if (y < 1000)
         y += 2000;

@@ -29,31 +29,6 @@ QStringView midChars(QStringView text, qsizetype from, qsizetype count) {
     return text.sliced(start, std::min(count, text.size() - start));
 }
 
-bool tryStrToInt(QStringView text, int& value) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c - u'0');
-        if (v > 2147483647LL)
-            return false;
-    }
-    value = static_cast<int>(negative ? -v : v);
-    return true;
-}
-
 int strToInt(QStringView text) {
     int value = 0;
     if (!tryStrToInt(text, value))

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/DateValue.h"
+#include "core/Money.h"
 
 // A failure while reading one line of an input; `text` is what the user is told.
 class TImportError : public std::exception {
@@ -28,9 +29,7 @@ QStringView trimBlanks(QStringView text);
 // Characters `from` (counted from 1) to `from + count - 1`; what exists of them, possibly none.
 QStringView midChars(QStringView text, qsizetype from, qsizetype count);
 
-// Whole number: leading blanks, an optional sign, then digits only.
-[[nodiscard]] bool tryStrToInt(QStringView text, int& value);
-// The same, throwing TImportError "'x' no es un valor entero válido" on failure.
+// tryStrToInt (core/Money.h), throwing TImportError "'x' no es un valor entero válido" on failure.
 int strToInt(QStringView text);
 
 // Earliest and latest date seen; kNoDate while none.

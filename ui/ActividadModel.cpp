@@ -5,13 +5,8 @@
 #include "core/CustomDateUtils.h"
 #include "engine/Actividad.h"
 
-TActividadModel::TActividadModel(QObject* parent) : QAbstractItemModel(parent) {}
-
-void TActividadModel::setActividad(const TActividad* actividad) {
-    beginResetModel();
-    actividad_ = actividad;
-    endResetModel();
-}
+TActividadModel::TActividadModel(const TActividad& actividad, QObject* parent)
+    : QAbstractItemModel(parent), actividad_(actividad) {}
 
 void TActividadModel::refresh() {
     beginResetModel();
@@ -29,9 +24,7 @@ QModelIndex TActividadModel::parent(const QModelIndex&) const {
 }
 
 int TActividadModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !actividad_)
-        return 0;
-    return static_cast<int>(actividad_->meses().size());
+    return parent.isValid() ? 0 : static_cast<int>(actividad_.meses().size());
 }
 
 int TActividadModel::columnCount(const QModelIndex& parent) const {
@@ -39,9 +32,9 @@ int TActividadModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TActividadModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !actividad_ || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TNodoActivity& m = *actividad_->meses()[static_cast<std::size_t>(index.row())];
+    const TNodoActivity& m = *actividad_.meses()[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == ColPeriodo)
@@ -50,10 +43,8 @@ QVariant TActividadModel::data(const QModelIndex& index, int role) const {
                 return m.fConceptoStr;
             return QString();
         case Qt::TextAlignmentRole:
-            if (index.column() == ColPeriodo)
-                return int(Qt::AlignCenter);
-            return index.column() >= ColExtracto ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
+            return index.column() == ColPeriodo ? int(Qt::AlignCenter)
+                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
         case BarraRole:
             return (index.column() == ColExtracto && m.fHasExtractoData) ||
                    (index.column() == ColSubcuenta && m.fHasMayorData);
@@ -69,18 +60,18 @@ QVariant TActividadModel::headerData(int section, Qt::Orientation orientation, i
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole)
         return {};
-    static const char* const titles[ColumnCount] = {"", "Período", "Concepto", "Extracto",
-                                                    "Subcuenta"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QString();
-}
-
-QRect TActividadDelegate::contorno(const QRect& cell) {
-    return QRect(QPoint(cell.left() + 1, cell.top() + 1),
-                 QPoint(cell.right() - 2, cell.bottom() - 1));
-}
-
-QRect TActividadDelegate::relleno(const QRect& cell) {
-    return contorno(cell).adjusted(2, 2, -2, -2);
+    switch (section) {
+        case ColPeriodo:
+            return QStringLiteral("Período");
+        case ColConcepto:
+            return QStringLiteral("Concepto");
+        case ColExtracto:
+            return QStringLiteral("Extracto");
+        case ColSubcuenta:
+            return QStringLiteral("Subcuenta");
+        default:
+            return QString();
+    }
 }
 
 void TActividadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -88,12 +79,13 @@ void TActividadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, option, index);
     if (!index.data(TActividadModel::BarraRole).toBool())
         return;
+    const QRect r = option.rect;
+    const QRect outline(r.left() + 1, r.top() + 1, r.width() - 3, r.height() - 2);
     painter->save();
-    painter->setPen(QPen(QColor(0, 128, 0), 1, Qt::SolidLine));
+    painter->setPen(QPen(QColor(0, 128, 0), 1));
     painter->setBrush(Qt::NoBrush);
-    // A 1-pixel pen draws one pixel beyond a QRect's right and bottom.
-    painter->drawRect(contorno(option.rect).adjusted(0, 0, -1, -1));
-    painter->fillRect(relleno(option.rect), QColor(144, 238, 144));
+    painter->drawRect(outline);
+    painter->fillRect(outline.adjusted(2, 2, -1, -1), QColor(144, 238, 144));
     painter->restore();
 }
 

@@ -5,18 +5,19 @@
 
 class TActividad;
 
-// The activity overview (vstActividad): one row per month, "Período" as MM-YYYY, the status
-// text, and a green bar in "Extracto" and "Subcuenta" for the sides with movements.
+// The activity overview (vstActividad): one row per month.
 class TActividadModel : public QAbstractItemModel {
     Q_OBJECT
   public:
-    enum Column { ColArbol, ColPeriodo, ColConcepto, ColExtracto, ColSubcuenta, ColumnCount };
-    enum Role { BarraRole = Qt::UserRole + 1 };  // true where a bar is drawn
+    enum Column { ColVacia, ColPeriodo, ColConcepto, ColExtracto, ColSubcuenta, ColumnCount };
+    enum Role { BarraRole = Qt::UserRole + 1 };  // the cell carries a full-width green bar
 
-    explicit TActividadModel(QObject* parent = nullptr);
-
-    void setActividad(const TActividad* actividad);
+    explicit TActividadModel(const TActividad& actividad, QObject* parent = nullptr);
+    // Call after the overview was rebuilt or cleared.
     void refresh();
+    // Around a rebuild of the overview.
+    void beginCambio() { beginResetModel(); }
+    void endCambio() { endResetModel(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -27,11 +28,10 @@ class TActividadModel : public QAbstractItemModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    const TActividad* actividad_ = nullptr;
+    const TActividad& actividad_;
 };
 
-// Paints the bars: outline 1 pixel inside the cell's left and top edges, 2 inside its right
-// and 1 inside its bottom, dark green over a clear brush; light green fill 2 pixels inside.
+// Paints the green bar of a month that has data on a side.
 class TActividadDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -39,7 +39,4 @@ class TActividadDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Outline and fill rectangles of a bar in `cell`.
-    static QRect contorno(const QRect& cell);
-    static QRect relleno(const QRect& cell);
 };

@@ -23,8 +23,13 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/Global.h"
+#include "reports/ShowFile.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
+#include "ui/ActividadModel.h"
+#include "ui/ConModel.h"
+#include "ui/ConciliacionRun.h"
+#include "ui/MovimientosSortProxy.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
@@ -53,6 +58,7 @@ QTreeView* makeView(QWidget* parent) {
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->header()->setDefaultAlignment(Qt::AlignCenter);
+    v->header()->setStretchLastSection(false);
     QFont hf = v->header()->font();
     hf.setBold(true);
     v->header()->setFont(hf);
@@ -66,7 +72,16 @@ bool blancoOExiste(const QString& fileName) {
 }  // namespace
 
 TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
-    : QMainWindow(parent), kit_(kit), fadoconnection_(std::make_unique<TDbConnection>()) {
+    : QMainWindow(parent),
+      kit_(kit),
+      fadoconnection_(std::make_unique<TDbConnection>()),
+      mapper_(kit, this),
+      relay_(&mapper_),
+      carga_(kit, &relay_),
+      conciliador_(carga_.fExtracto, carga_.fMayor, kit),
+      informe_(kit),
+      shellOpen_(desktopShellOpen()) {
+    carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
@@ -118,6 +133,8 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     // FormCreate: the values of a new window, then, when the database opens, the company of
     // the project record (none yet at start-up).
     state_.reset();
+    bindInforme();
+    bindRun();
     if (TBBDDUtil::getConnectionADOCod(*fadoconnection_, true)) {
         loadEmpresa();
         TBBDDUtil::createC43DataBase(*fadoconnection_);
@@ -127,7 +144,10 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     setPaso(0, false);
 }
 
-TfrmMain2::~TfrmMain2() = default;
+TfrmMain2::~TfrmMain2() {
+    // The views read state that is destroyed before the base class deletes its children.
+    delete takeCentralWidget();
+}
 
 void TfrmMain2::buildHeader() {
     Header = new TGradientPanel(centralWidget());
@@ -163,8 +183,8 @@ QWidget* TfrmMain2::buildPageProyecto() {
                             gProyectos);
     bNuevaConciliacion =
         makeGlowButton(QStringLiteral("Nuevo"), QStringLiteral(":/icons/pin.png"), gNuevo);
-    bEliminarConciliacion = makeGlowButton(QStringLiteral("Eliminar"),
-                                           QStringLiteral(":/icons/checkbox_empty.png"), gEliminar);
+    bEliminarConciliacion =
+        makeGlowButton(QStringLiteral("Eliminar"), QStringLiteral(":/icons/delete.png"), gEliminar);
     gProyectos->addWidget(bAbrir);
     gNuevo->addWidget(bNuevaConciliacion);
     gEliminar->addWidget(bEliminarConciliacion);
@@ -269,6 +289,9 @@ QWidget* TfrmMain2::buildPageConciliacion() {
     group->addWidget(bGenerarInforme);
     group->addWidget(bAnteriorI);
     group->addWidget(bCancelarI);
+    bExcel = makeGlowButton(QString(), QStringLiteral(":/icons/spreadsheet.png"), group);
+    bExcel->setToolTip(QStringLiteral("Exportar a CSV"));
+    bExcel->hide();
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(6, 4, 6, 4);
     row->addWidget(group);
@@ -309,26 +332,51 @@ void TfrmMain2::buildViews() {
 
     extractoModel_ = new TMovimientosModel(this);
     mayorModel_ = new TMovimientosModel(this);
-    for (auto [view, model] : {std::pair{vstExtracto, extractoModel_}, {vstMayor, mayorModel_}}) {
+    refreshMovimientos();
+    extractoSort_ = new TMovimientosSortProxy(this);
+    mayorSort_ = new TMovimientosSortProxy(this);
+    extractoSort_->setMovimientos(&carga_.fExtracto);
+    mayorSort_->setMovimientos(&carga_.fMayor);
+    extractoSort_->setSourceModel(extractoModel_);
+    mayorSort_->setSourceModel(mayorModel_);
+    for (auto [view, model] : {std::pair{vstExtracto, extractoSort_}, {vstMayor, mayorSort_}}) {
         view->setModel(model);
+        view->header()->setSectionsClickable(true);
         view->setColumnWidth(TMovimientosModel::ColFecha, 80);
         view->setColumnWidth(TMovimientosModel::ColConcepto, 500);
         view->setColumnWidth(TMovimientosModel::ColDebe, 100);
         view->setColumnWidth(TMovimientosModel::ColHaber, 100);
     }
 
+    actividadModel_ = new TActividadModel(conciliador_.actividad(), this);
+    vstActividad->setModel(actividadModel_);
+    vstActividad->setItemDelegate(new TActividadDelegate(vstActividad));
+    const int actividadWidths[TActividadModel::ColumnCount] = {10, 150, 250, 75, 75};
+    for (int c = 0; c < TActividadModel::ColumnCount; ++c)
+        vstActividad->setColumnWidth(c, actividadWidths[c]);
+
+    conModel_ = new TConModel(conciliador_.resultado(), this);
+    vstCon->setModel(conModel_);
+    vstCon->setRootIsDecorated(true);
+    vstCon->header()->setSectionsClickable(true);
+    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
+    for (int c = 0; c < TConModel::ColumnCount; ++c)
+        vstCon->setColumnWidth(c, conWidths[c]);
+
     proyectoModel_ = new TProyectoModel(state_.arbol, this);
     proyectoHeader_ = new TProyectoHeader(state_.arbol, vstProyecto);
     vstProyecto->setHeader(proyectoHeader_);
     vstProyecto->setModel(proyectoModel_);
     vstProyecto->setItemDelegate(new TProyectoDelegate(vstProyecto));
+    // The view turns header clicks off when it takes the header; only our handler sorts.
+    proyectoHeader_->setSectionsClickable(true);
     vstProyecto->setRootIsDecorated(true);
     vstProyecto->setContextMenuPolicy(Qt::CustomContextMenu);
     vstProyecto->setExpandsOnDoubleClick(false);
     QFont hf = proyectoHeader_->font();
     hf.setBold(true);
     proyectoHeader_->setFont(hf);
-    const int widths[TProyectoModel::ColumnCount] = {300, 90, 90, 90, 70, 70, 100, 110, 110, 130};
+    const int widths[TProyectoModel::ColumnCount] = {230, 85, 85, 90, 70, 70, 105, 130, 140, 110};
     for (int c = 0; c < TProyectoModel::ColumnCount; ++c)
         vstProyecto->setColumnWidth(c, widths[c]);
 
@@ -392,6 +440,9 @@ void TfrmMain2::connectHandlers() {
     connect(bEliminarConciliacion, &QToolButton::clicked, this,
             &TfrmMain2::bEliminarConciliacionClick);
     connect(cEntidadBancaria, &QCheckBox::clicked, this, &TfrmMain2::cEntidadBancariaClick);
+    connect(edFileName, &TFileNameEdit::afterDialog, this, &TfrmMain2::edFileNameAfterDialog);
+    connect(edFileNameMayor, &TFileNameEdit::afterDialog, this,
+            &TfrmMain2::edFileNameMayorAfterDialog);
     connect(proyectoHeader_, &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstProyectoHeaderClick);
     connect(vstProyecto, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -410,7 +461,15 @@ void TfrmMain2::setCaptionVersion() {
 }
 
 void TfrmMain2::doUpdateProject() {
+    // The models are told before the data under them goes away.
+    proyectoModel_->beginRebuild();
     state_.reset();
+    proyectoModel_->endRebuild();
+    conModel_->beginCambio();
+    conciliador_.resultado().clear();
+    conModel_->endCambio();
+    detachMovimientos();
+    carga_.reset();
     clearExtracto();
     clearMayor();
     clearActividad();
@@ -433,6 +492,8 @@ void TfrmMain2::loadEmpresa() {
     Header->setCaption(project.fNombre);
     state_.fEmpresa = project.fNombre;
     state_.fCodEmpresa = project.fCodEmpresa;
+    informe_.setEmpresa(state_.fEmpresa);
+    informe_.setCodEmpresa(state_.fCodEmpresa);
     Header->repaint();
 }
 
@@ -462,26 +523,72 @@ void TfrmMain2::loadArbolConciliaciones() {
 }
 
 void TfrmMain2::clearExtracto() {
+    detachMovimientos();
+    carga_.clearExtracto();
     edFileName->setFileName(QString());
     cbExtractoEB->setCurrentText(QString());
     eExtractoEB->clear();
     eExtractoCuenta->clear();
-    extractoModel_->refresh();
+    refreshMovimientos();
 }
 
 void TfrmMain2::clearMayor() {
+    detachMovimientos();
+    carga_.clearMayor();
     edFileNameMayor->setFileName(QString());
     eMayorCodigoCuenta->clear();
     eMayorCuentaName->clear();
-    mayorModel_->refresh();
+    refreshMovimientos();
 }
 
-void TfrmMain2::clearActividad() {}
+void TfrmMain2::clearActividad() {
+    actividadModel_->beginCambio();
+    conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
+    actividadModel_->endCambio();
+}
+
+void TfrmMain2::detachMovimientos() {
+    // While a loader fills the movements the wait window lets the views repaint: they must
+    // not read a list that is changing under them.
+    extractoModel_->setMovimientos(nullptr);
+    mayorModel_->setMovimientos(nullptr);
+}
+
+void TfrmMain2::refreshMovimientos() {
+    extractoModel_->setMovimientos(&carga_.fExtracto);
+    mayorModel_->setMovimientos(&carga_.fMayor);
+}
+
+void TfrmMain2::bindInforme() {
+    informe_.setMovimientos(&carga_.fExtracto, &carga_.fMayor);
+    informe_.setDiferencias(&conciliador_.resultado());
+    informe_.setConnection(fadoconnection_.get());
+    informe_.setShellOpen(shellOpen_);
+    informe_.setOnArbolChanged([this] { loadArbolConciliaciones(); });
+    informe_.setInputLoader([this](const TConciliacion& con, int kind) {
+        detachMovimientos();
+        const bool ok =
+            kind == 1 ? carga_.loadExtractoConciliacion(con) : carga_.loadMayorConciliacion(con);
+        refreshMovimientos();
+        if (ok)
+            setPaso(kind == 1 ? 1 : 2, true);
+        return ok;
+    });
+}
+
+void TfrmMain2::setColumnMapper(TColumnMapper* mapper) {
+    relay_.setTarget(mapper ? mapper : &mapper_);
+}
+
+void TfrmMain2::setShellOpen(TShellOpen open) {
+    shellOpen_ = std::move(open);
+    informe_.setShellOpen(shellOpen_);
+}
 
 TPasoHechos TfrmMain2::hechos() const {
     TPasoHechos h;
-    h.extractoCargado = extractoModel_->rowCount() > 0;
-    h.mayorCargado = mayorModel_->rowCount() > 0;
+    h.extractoCargado = !carga_.fExtracto.empty();
+    h.mayorCargado = !carga_.fMayor.empty();
     h.extractoCampoBlancoOExiste = blancoOExiste(edFileName->fileName());
     h.mayorCampoBlancoOExiste = blancoOExiste(edFileNameMayor->fileName());
     return h;
@@ -490,6 +597,12 @@ TPasoHechos TfrmMain2::hechos() const {
 void TfrmMain2::setPaso(int paso, bool viendo) {
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
+    if (paso_ == 3) {
+        actividadModel_->beginCambio();
+        conciliador_.loadActividad(carga_.fFechaExtractoInicio, carga_.fFechaExtractoFin,
+                                   carga_.fFechaMayorInicio, carga_.fFechaMayorFin);
+        actividadModel_->endCambio();
+    }
     applyPaso(pasoVista_);
 }
 
@@ -552,6 +665,7 @@ void TfrmMain2::applyPaso(const TPasoVista& v) {
     if (v.alturaPager)
         atPages->setFixedHeight(*v.alturaPager);
     panelNotas->setVisible(v.panelNotas);
+    applySeleccion();
 }
 
 void TfrmMain2::bSalirClick() {
@@ -686,9 +800,6 @@ void TfrmMain2::bNuevaConciliacionCBClick() {
     doNuevaConciliacion(con);
 }
 
-void TfrmMain2::doNuevaConciliacion(const TConciliacion&) {}
-
-void TfrmMain2::doNuevoInforme(TConciliacion&) {}
 
 QMenu* TfrmMain2::vstProyectoGetPopupMenu(const QModelIndex& underPointer) const {
     const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(underPointer);
@@ -723,6 +834,19 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
         case TProyectoModel::ColPeriodicidad:
             doNuevoInforme(*con);
             break;
+        case TProyectoModel::ColExtracto:
+            (void)informe_.doOpenInput(*con, 1);
+            break;
+        case TProyectoModel::ColMayor:
+            (void)informe_.doOpenInput(*con, 2);
+            break;
+        case TProyectoModel::ColInforme:
+            regenerarSiHaceFalta(*con);
+            informe_.doOpenInforme(*con);
+            break;
+        case TProyectoModel::ColExcel:
+            ShowFile(kit_, con->fRutaAdjunto, shellOpen_);
+            break;
         default:
             break;
     }
@@ -736,4 +860,75 @@ void TfrmMain2::cEntidadBancariaClick() {
                             : QStringLiteral("Subcuenta : "));
     lExtractoCuenta->setText(eb ? QStringLiteral("Número de cuenta : ")
                                 : QStringLiteral("Nombre : "));
+}
+
+void TfrmMain2::edFileNameAfterDialog() {
+    carga_.fFileNameExtracto = edFileName->fileName();
+    detachMovimientos();
+    const bool ok = carga_.loadExtracto(edFileName->fileName(), carga_.fExtractoColData, true);
+    refreshMovimientos();
+    if (ok) {
+        // The box follows the statement: a sub-account extract unticks it.
+        cEntidadBancaria->setChecked(carga_.fIsEB);
+        cEntidadBancariaClick();
+        for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta,
+                                                          cEntidadBancaria, eExtractoCuenta})
+            w->show();
+        if (carga_.fIsEB) {
+            cbExtractoEB->show();
+            cbExtractoEB->setCurrentText(QString());
+            eExtractoEB->hide();
+            eExtractoCuenta->clear();
+        } else {
+            cbExtractoEB->hide();
+            eExtractoEB->show();
+            eExtractoEB->setText(carga_.fCodigoCuentaE);
+            eExtractoCuenta->setText(carga_.fNombreCuentaE);
+        }
+        bSiguienteE->setEnabled(true);
+        atPages->setFixedHeight(160);
+    } else {
+        eExtractoEB->clear();
+        eExtractoCuenta->clear();
+        carga_.fExtracto.clear();
+        refreshMovimientos();
+        for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta, bSiguienteE,
+                                                          cbExtractoEB})
+            w->hide();
+        atPages->setFixedHeight(100);
+    }
+}
+
+void TfrmMain2::edFileNameMayorAfterDialog() {
+    carga_.fFileNameMayor = edFileNameMayor->fileName();
+    detachMovimientos();
+    const bool ok = carga_.loadMayor(edFileNameMayor->fileName(), &carga_.fMayorColData, true);
+    refreshMovimientos();
+    if (ok) {
+        eMayorCuentaName->setText(carga_.fNombreCuentaM);
+        eMayorCodigoCuenta->setText(carga_.fCodigoCuentaM);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta, lNombreCuentaM,
+                                             lCodigoCuentaM, bAnteriorM, bSiguienteM})
+            w->show();
+        bSiguienteM->setEnabled(true);
+        atPages->setFixedHeight(160);
+    } else {
+        eMayorCuentaName->clear();
+        eMayorCodigoCuenta->clear();
+        carga_.fMayor.clear();
+        refreshMovimientos();
+        for (QWidget* w : std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta,
+                                                          lNombreCuentaM, lCodigoCuentaM})
+            w->hide();
+        bAnteriorM->show();
+        bSiguienteM->show();
+        bSiguienteM->setEnabled(false);
+        atPages->setFixedHeight(100);
+    }
+}
+
+void TfrmMain2::refreshDiferenciasVista() {
+    conModel_->refresh();
+    vstCon->expandAll();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "core/Records.h"
+#include "engine/Conciliador.h"
+#include "import/EstadoCarga.h"
+#include "reports/InformeService.h"
+#include "ui/FrmInsercionFileInfo.h"
 #include "ui/MainState.h"
 #include "ui/PasoRules.h"
 
@@ -22,6 +27,10 @@ class TDbConnection;
 class TDialogKit;
 class TFileNameEdit;
 class TGradientPanel;
+class TActividadModel;
+class TConModel;
+class TConciliacionRun;
+class TMovimientosSortProxy;
 class TMovimientosModel;
 class TProyectoHeader;
 class TProyectoModel;
@@ -57,6 +66,10 @@ class TfrmMain2 : public QMainWindow {
     void bNuevaConciliacionEBClick();
     void bNuevaConciliacionCBClick();
     void cEntidadBancariaClick();
+    // After the user picked a file in the statement or ledger field's dialog: load it, asking
+    // for its column layout, and show the page's state.
+    void edFileNameAfterDialog();
+    void edFileNameMayorAfterDialog();
     void vstProyectoHeaderClick(int column);
     void vstProyectoColumnDblClick(int column);
     // The menu for a right click on `underPointer`: only on the focused node, the bank menu on
@@ -65,12 +78,44 @@ class TfrmMain2 : public QMainWindow {
     // Focuses the tree node with this fId (as a click would); false when there is none.
     bool focusNodo(const QString& id);
 
+    // The reconciliation run, the views and the notes (FrmMain2Conciliacion.cpp).
+    void bGenerarInformeClick();
+    // Makes the reconciliation `id` the selected one: its period filter, dates and note, and
+    // its stored differences under the tree; 0 lets go of the selection.
+    void seleccionarConciliacion(int id);
+    void refreshDiferencias();
+    void rMensualClick();
+    void rTrimestralClick();
+    void rAnualClick();
+    [[nodiscard]] int checkCambiosConciliacion(const TConciliacion& con);
+    void vstConColumnClick(int column);
+    void bGuardarClick();
+    void bExcelClick();
+    void vstExtractoHeaderClick(int column);
+    void vstMayorHeaderClick(int column);
+    void vstConHeaderClick(int column);
+    TConciliacionRun& run() { return *run_; }
+    TConModel* conModel() const { return conModel_; }
+    TMovimientosSortProxy* extractoSort() const { return extractoSort_; }
+    // The report button, hidden as designed.
+    QToolButton* bExcel = nullptr;
+
     TMainState& state() { return state_; }
+    // The loaded statement and ledger with their layouts (and the loaders).
+    TEstadoCarga& carga() { return carga_; }
+    TConciliador& conciliador() { return conciliador_; }
+    TInformeService& informe() { return informe_; }
+    // The column mapping window the loaders ask through; tests replace it with a script.
+    void setColumnMapper(TColumnMapper* mapper);
+    // How stored files reach the desktop (tests replace it).
+    void setShellOpen(TShellOpen open);
     // The window's database connection (fadoconnection); open unless opening failed.
     TDbConnection& connection() { return *fadoconnection_; }
     TDialogKit& kit() { return kit_; }
     TProyectoModel* proyectoModel() const { return proyectoModel_; }
     TProyectoHeader* proyectoHeader() const { return proyectoHeader_; }
+    // Call after the engine changed the result tree.
+    void refreshDiferenciasVista();
     // What the last setPaso decided.
     const TPasoVista& pasoVista() const { return pasoVista_; }
 
@@ -143,7 +188,8 @@ class TfrmMain2 : public QMainWindow {
     static constexpr int kNotasMaxLength = 1024;
 
   protected:
-    // A reconciliation prepared from the tree's menus; nothing is done with it yet.
+    // A reconciliation prepared from the tree's menus or the report button: a new one is
+    // started ("Nuevo") with its bank, account and inputs filled in where they exist.
     virtual void doNuevaConciliacion(const TConciliacion& con);
     // A new report of a stored reconciliation with other dates or periodicity.
     virtual void doNuevoInforme(TConciliacion& con);
@@ -169,16 +215,37 @@ class TfrmMain2 : public QMainWindow {
     void clearActividad();
     void setCaptionVersion();
     void fillBancos();
+    void refreshMovimientos();
+    void detachMovimientos();
+    void bindInforme();
+    void bindRun();
+    // Runs `step` with the result tree's model and the movement views told first.
+    void conCambioResultado(const std::function<void()>& step);
+    // The selected reconciliation's view under the tree in step 0.
+    void applySeleccion();
+    void regenerarSiHaceFalta(TConciliacion& con);
+    void nuevaConciliacionDesde(const TConciliacion& con);
     // A reconciliation record from the page fields, the date pickers and the period filter.
     TConciliacion conciliacionDesdeCampos() const;
 
     TDialogKit& kit_;
     std::unique_ptr<TDbConnection> fadoconnection_;
     TMainState state_;
+    TInsercionFileInfoMapper mapper_;
+    TColumnMapperRelay relay_;
+    TEstadoCarga carga_;
+    TConciliador conciliador_;
+    TInformeService informe_;
+    TShellOpen shellOpen_;
     TProyectoModel* proyectoModel_ = nullptr;
     TProyectoHeader* proyectoHeader_ = nullptr;
+    TActividadModel* actividadModel_ = nullptr;
+    TConModel* conModel_ = nullptr;
     TMovimientosModel* extractoModel_ = nullptr;
     TMovimientosModel* mayorModel_ = nullptr;
+    TMovimientosSortProxy* extractoSort_ = nullptr;
+    TMovimientosSortProxy* mayorSort_ = nullptr;
+    std::unique_ptr<TConciliacionRun> run_;
     TPasoVista pasoVista_;
     int paso_ = 0;
 };

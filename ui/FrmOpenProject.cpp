@@ -158,7 +158,9 @@ TfrmOpenProject::TfrmOpenProject(TDialogKit& kit, TOpenProjectData& data, QWidge
     vst->setSelectionBehavior(QAbstractItemView::SelectRows);
     vst->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vst->setStyleSheet(QStringLiteral(
-        "QTreeView { background: white; } QTreeView::item { border-bottom: 1px solid #d8d8d8; }"));
+        "QTreeView { background: white; } QTreeView::item { border-bottom: 1px solid #d8d8d8; } "
+        "QHeaderView::section { font-weight: bold; }"));
+    vst->header()->setStretchLastSection(false);
     QFont bold = vst->header()->font();
     bold.setBold(true);
     vst->header()->setFont(bold);

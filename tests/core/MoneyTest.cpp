@@ -103,3 +103,35 @@ TEST(Money, Arithmetic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TryStrToInt, WholeNumbersAsFilesWriteThem) {
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"19", true, 19},
+        {"  07", true, 7},
+        {"\t-5", true, -5},
+        {"+12", true, 12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"12 ", false, 0},
+        {"1,5", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"2019 10:30", false, 0},
+    };
+    for (const auto& c : cases) {
+        int v = -1;
+        EXPECT_EQ(tryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace

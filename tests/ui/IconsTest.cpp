@@ -18,6 +18,7 @@ TEST(Icons, EveryPictureLoadsAtItsSize) {
         {"spreadsheet", {16, 16}},      {"checkbox_empty", {16, 16}}, {"strip_mensual", {48, 16}},
         {"strip_trimestral", {48, 16}}, {"strip_anual", {48, 16}},    {"sort_none", {12, 16}},
         {"sort_down", {12, 16}},        {"sort_up", {12, 16}},        {"pardelia", {48, 48}},
+        {"delete", {16, 16}},
     };
     for (const auto& i : icons) {
         const QString path = QStringLiteral(":/icons/%1.png").arg(QLatin1String(i.name));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -292,6 +294,26 @@ TEST_F(MainWindow, SortingOnlyByReportDateWithItsGlyph) {
         EXPECT_EQ(w.proyectoHeader()->glyph(), QString::fromUtf8(c.glyph));
     }
     EXPECT_TRUE(w.state().arbol.fechaFirstSorted());
+}
+
+TEST_F(MainWindow, ClickOnTheReportDateHeaderSorts) {
+    TfrmMain2 w(kit);
+    addConciliacion(w, conciliacion(1, QStringLiteral("B"), QStringLiteral("C"), 43000));
+    addConciliacion(w, conciliacion(2, QStringLiteral("B"), QStringLiteral("C"), 43900));
+    w.loadArbolConciliaciones();
+    w.show();
+    QHeaderView* header = w.vstProyecto->header();
+    auto clickOn = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    clickOn(TProyectoModel::ColNombre);
+    EXPECT_FALSE(w.state().arbol.fechaFirstSorted());
+    clickOn(TProyectoModel::ColFechaInforme);
+    EXPECT_TRUE(w.state().arbol.fechaFirstSorted());
+    const QModelIndex cuenta = w.proyectoModel()->index(0, 0, w.proyectoModel()->index(0, 0));
+    EXPECT_EQ(w.proyectoModel()->index(0, 0, cuenta).data(TProyectoModel::IdRole).toString(),
+              QStringLiteral("2"));
 }
 
 TEST_F(MainWindow, ContextMenusOnlyOnTheFocusedBankOrAccount) {

@@ -175,9 +175,10 @@ TEST(OpcionesForm, ConfirmWritesBackDeclineStaysOpenInvalidShowsError) {
         TfrmExportacionInforme::show(kit, con, kBancos, saved);
         EXPECT_EQ(saved, c.saved) << c.name;
         EXPECT_EQ(kit.textsOf(Kind::Error).size(), c.errores) << c.name;
-        if (c.errores)
+        if (c.errores) {
             EXPECT_EQ(kit.textsOf(Kind::Error).first(),
                       QStringLiteral("No se puede generar. Existen errores en el formulario"));
+        }
         if (!c.saved) {
             EXPECT_TRUE(con.fNombre.isEmpty()) << c.name;
             EXPECT_EQ(con.fIdEntidadBancaria, QStringLiteral("sin tocar")) << c.name;

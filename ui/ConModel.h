@@ -8,10 +8,10 @@
 class TNodoCon;
 class TResultadoConciliacion;
 
-// The result tree (vstCon): period headings at the root, in blue, with their difference lines
-// below. Only "Período" sorts, by date: the headings among themselves and the lines within
-// each heading.
-class TNodoConModel : public QAbstractItemModel {
+// The result tree (vstCon): period headings at the root, their difference lines below. Only
+// "Período" sorts, by date: the headings among themselves and the lines within each heading;
+// the order is the model's own, the engine's tree is not touched.
+class TConModel : public QAbstractItemModel {
     Q_OBJECT
   public:
     enum Column {
@@ -26,18 +26,19 @@ class TNodoConModel : public QAbstractItemModel {
         ColumnCount
     };
 
-    explicit TNodoConModel(QObject* parent = nullptr);
-
-    // Shows `resultado` (not owned; null shows nothing). Call again after it changed.
-    void setResultado(const TResultadoConciliacion* resultado);
+    explicit TConModel(const TResultadoConciliacion& resultado, QObject* parent = nullptr);
+    // Call after the engine rebuilt or cleared the tree, or around the change.
     void refresh();
+    void beginCambio() { beginResetModel(); }
+    void endCambio();
+
     TNodoCon* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
     // A line changed in place (its observation).
     void nodoChanged(const TNodoCon* nodo);
-
+    // A click on the header: sorts in the header's direction, then reverses it.
     void headerClick(int column);
-    const THeaderSort& headerSort() const { return sort_; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -46,7 +47,6 @@ class TNodoConModel : public QAbstractItemModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   private:
     struct Rama {
@@ -55,7 +55,7 @@ class TNodoConModel : public QAbstractItemModel {
     };
     void rebuild();
 
-    const TResultadoConciliacion* resultado_ = nullptr;
+    const TResultadoConciliacion& resultado_;
     std::vector<Rama> ramas_;
     THeaderSort sort_;
 };

@@ -1,0 +1,161 @@
+#include "ui/ConModel.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "engine/ResultadoConciliacion.h"
+
+namespace {
+
+// Internal id of an index: 0 for a heading, heading row + 1 for its lines.
+constexpr quintptr kCabecera = 0;
+
+}  // namespace
+
+TConModel::TConModel(const TResultadoConciliacion& resultado, QObject* parent)
+    : QAbstractItemModel(parent), resultado_(resultado) {
+    rebuild();
+}
+
+void TConModel::refresh() {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+}
+
+void TConModel::endCambio() {
+    rebuild();
+    endResetModel();
+}
+
+void TConModel::rebuild() {
+    ramas_.clear();
+    for (const auto& r : resultado_.ramas())
+        ramas_.push_back({r.cabecera, r.lineas});
+}
+
+TNodoCon* TConModel::nodo(const QModelIndex& index) const {
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalId() == kCabecera)
+        return ramas_[static_cast<std::size_t>(index.row())].cabecera;
+    return ramas_[index.internalId() - 1].lineas[static_cast<std::size_t>(index.row())];
+}
+
+QModelIndex TConModel::indexOf(const TNodoCon* nodo, int column) const {
+    for (std::size_t i = 0; i < ramas_.size(); ++i) {
+        if (ramas_[i].cabecera == nodo)
+            return createIndex(static_cast<int>(i), column, kCabecera);
+        const auto& l = ramas_[i].lineas;
+        const auto it = std::find(l.begin(), l.end(), nodo);
+        if (it != l.end())
+            return createIndex(static_cast<int>(it - l.begin()), column, quintptr(i + 1));
+    }
+    return {};
+}
+
+void TConModel::nodoChanged(const TNodoCon* nodo) {
+    const QModelIndex first = indexOf(nodo, 0);
+    if (first.isValid())
+        emit dataChanged(first, first.siblingAtColumn(ColumnCount - 1));
+}
+
+void TConModel::headerClick(int column) {
+    sort(column, sort_.click());
+}
+
+void TConModel::sort(int column, Qt::SortOrder order) {
+    if (column != ColPeriodo)
+        return;
+    auto antes = [order](const TNodoCon* a, const TNodoCon* b) {
+        return order == Qt::AscendingOrder ? a->fFechaD < b->fFechaD : b->fFechaD < a->fFechaD;
+    };
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const TNodoCon*> nodos;
+    for (const QModelIndex& i : before)
+        nodos.push_back(nodo(i));
+    std::stable_sort(ramas_.begin(), ramas_.end(),
+                     [&](const Rama& a, const Rama& b) { return antes(a.cabecera, b.cabecera); });
+    for (Rama& r : ramas_)
+        std::stable_sort(r.lineas.begin(), r.lineas.end(), antes);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(indexOf(nodos[std::size_t(i)], before[i].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+QModelIndex TConModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= ColumnCount || row >= rowCount(parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, kCabecera);
+    return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
+}
+
+QModelIndex TConModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kCabecera)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, kCabecera);
+}
+
+int TConModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return static_cast<int>(ramas_.size());
+    if (parent.internalId() != kCabecera || parent.column() != 0)
+        return 0;
+    return static_cast<int>(ramas_[static_cast<std::size_t>(parent.row())].lineas.size());
+}
+
+int TConModel::columnCount(const QModelIndex&) const {
+    return ColumnCount;
+}
+
+QVariant TConModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const bool cabecera = index.internalId() == kCabecera;
+    const TNodoCon* n = nodo(index);
+    switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case ColPeriodo:
+                    return n->fFecha;
+                case ColConcepto:
+                    return n->fConcepto;
+                case ColCobros:
+                    return n->fCobros.toText();
+                case ColPagos:
+                    return n->fPagos.toText();
+                case ColDebe:
+                    return n->fDebe.toText();
+                case ColHaber:
+                    return n->fHaber.toText();
+                case ColObservaciones:
+                    return n->fObservaciones;
+                default:
+                    return QString();
+            }
+        case Qt::ForegroundRole:
+            return cabecera ? QColor(Qt::blue) : QVariant();
+        case Qt::TextAlignmentRole:
+            return index.column() >= ColCobros && index.column() <= ColHaber
+                       ? int(Qt::AlignRight | Qt::AlignVCenter)
+                       : int(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
+QVariant TConModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[ColumnCount] = {
+        "", "Período", "Concepto", "Cobros", "Pagos", "Debe", "Haber", "Observaciones"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include "import/ColumnMapper.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class TDialogKit;
+class TGradientPanel;
+
+// The first lines of an input, one grid column per file column titled "1", "2", ...
+class TPreviewModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit TPreviewModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void setPreview(TPreviewFichero preview);
+    void clear();
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  private:
+    TPreviewFichero preview_;
+};
+
+// The column mapping window: the user tells where date, description, amounts and the other
+// fields sit in a delimited or spreadsheet input, whether it has a header line, and which
+// journal entries to leave out.
+class TfrmInsercionFileInfo : public QDialog {
+    Q_OBJECT
+  public:
+    TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
+                          bool isExtracto, QWidget* parent = nullptr);
+
+    // Shows the window modally on `fileInfo`: "Guardar y salir" writes the choices into it,
+    // "Salir" leaves it as it came.
+    static void showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
+                       bool isExtracto, QWidget* parent = nullptr);
+
+    // The two steps.
+    void showPasoColumnas();
+    void showPasoEspeciales();
+    bool enPasoEspeciales() const { return especiales_; }
+    // What the controls hold now.
+    TColumnChoices choices() const;
+
+    void bSaveClick();
+    void bCloseClick();
+
+    TGradientPanel* Header = nullptr;
+    QTreeView* vst = nullptr;
+    TPreviewModel* preview = nullptr;
+    QLabel* lAsiento = nullptr;
+    QComboBox* cbAsiento = nullptr;
+    QComboBox* cbFecha = nullptr;
+    QComboBox* cbSubcuenta = nullptr;
+    QComboBox* cbConcepto = nullptr;
+    QComboBox* cbNombreSubcuenta = nullptr;
+    QLabel* lDebe = nullptr;
+    QComboBox* cbDebe = nullptr;
+    QLabel* lHaber = nullptr;
+    QComboBox* cbHaber = nullptr;
+    QComboBox* cbDocumento = nullptr;
+    QLineEdit* edThousandSeparator = nullptr;
+    QLineEdit* edDecimalSeparator = nullptr;
+    QLineEdit* edFechaDateSeparator = nullptr;
+    QComboBox* cbFormatoFecha = nullptr;
+    QCheckBox* cbHeader = nullptr;
+    QGroupBox* gColumnas = nullptr;
+    QGroupBox* gEspeciales = nullptr;
+    QLineEdit* eApertura = nullptr;
+    QLineEdit* eRegularizacion = nullptr;
+    QLineEdit* eCierre = nullptr;
+    QPushButton* bClose = nullptr;
+    QPushButton* bSave = nullptr;
+    QPushButton* bSiguiente = nullptr;
+    QPushButton* bAnterior = nullptr;
+
+  private:
+    QComboBox* makeSelector();
+    void updateSiguiente();
+    void fillPreview();
+
+    TDialogKit& kit_;
+    TFileDataInfo& fileInfo_;
+    bool especiales_ = false;
+};
+
+// The loaders' column mapping through the real window.
+class TInsercionFileInfoMapper : public TColumnMapper {
+  public:
+    explicit TInsercionFileInfoMapper(TDialogKit& kit, QWidget* parent = nullptr)
+        : kit_(kit), parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override;
+
+  private:
+    TDialogKit& kit_;
+    QWidget* parent_;
+};
+
+// Passes the loaders' questions on to a mapper that can be replaced while they hold this one.
+class TColumnMapperRelay : public TColumnMapper {
+  public:
+    explicit TColumnMapperRelay(TColumnMapper* target) : target_(target) {}
+    void setTarget(TColumnMapper* target) { target_ = target; }
+    void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override {
+        if (target_)
+            target_->showV2(aHeader, fileInfo, isExtracto);
+    }
+
+  private:
+    TColumnMapper* target_;
+};
