@@ -246,6 +246,8 @@ class TfrmMain2 : public QMainWindow {
     TMovimientosSortProxy* extractoSort_ = nullptr;
     TMovimientosSortProxy* mayorSort_ = nullptr;
     std::unique_ptr<TConciliacionRun> run_;
+    // A run finished while the result tree's model was being changed.
+    bool runTerminada_ = false;
     TPasoVista pasoVista_;
     int paso_ = 0;
 };

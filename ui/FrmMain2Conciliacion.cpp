@@ -70,10 +70,8 @@ void TfrmMain2::bindRun() {
         return saved;
     };
     bindRunInforme(*run_, informe_, carga_, conciliador_, *fadoconnection_, state_);
-    run_->onTerminada = [this](TConciliacion&) {
-        loadArbolConciliaciones();
-        setPaso(0, false);
-    };
+    // The tree and the step change once the result tree's model is whole again.
+    run_->onTerminada = [this](TConciliacion&) { runTerminada_ = true; };
 
     connect(bGenerarInforme, &QToolButton::clicked, this, &TfrmMain2::bGenerarInformeClick);
     connect(bExcel, &QToolButton::clicked, this, &TfrmMain2::bExcelClick);
@@ -101,12 +99,18 @@ void TfrmMain2::bindRun() {
 }
 
 void TfrmMain2::conCambioResultado(const std::function<void()>& step) {
+    runTerminada_ = false;
     conModel_->beginCambio();
     detachMovimientos();
     step();
     refreshMovimientos();
     conModel_->endCambio();
     vstCon->expandAll();
+    if (runTerminada_) {
+        runTerminada_ = false;
+        loadArbolConciliaciones();
+        setPaso(0, false);
+    }
 }
 
 void TfrmMain2::bGenerarInformeClick() {
