@@ -53,7 +53,10 @@ TFrmExportacionBase::TFrmExportacionBase(TDialogKit& kit, const QString& caption
     filaInicio->addWidget(lFechasR);
     filaInicio->addStretch();
     campos_->addRow(QStringLiteral("Fecha Inicio:"), filaInicio);
-    campos_->addRow(QStringLiteral("Fecha Fin:"), dtFechaFin);
+    auto* filaFin = new QHBoxLayout;
+    filaFin->addWidget(dtFechaFin);
+    filaFin->addStretch();
+    campos_->addRow(QStringLiteral("Fecha Fin:"), filaFin);
 
     rMensual = new QRadioButton(QStringLiteral("Mensual"), body);
     rTrimestral = new QRadioButton(QStringLiteral("Trimestral"), body);
@@ -70,8 +73,9 @@ TFrmExportacionBase::TFrmExportacionBase(TDialogKit& kit, const QString& caption
     bottom->setFixedHeight(56);
     bottom->setColors(Qt::white, QColor(166, 202, 240));
     eRealizadoPor = new QLineEdit(bottom);
-    // The design text stays: the date recorded is the moment of confirmation.
-    lFechaRealizado = new QLabel(QStringLiteral("Fecha realizado"), bottom);
+    // Today: the date recorded is the moment of confirmation.
+    lFechaRealizado =
+        new QLabel(TCustomDateUtils::dateToString(nowDateTime(), QStringLiteral("/")), bottom);
     bGuardar = new QPushButton(textoGuardar, bottom);
     bSalir = new QPushButton(QStringLiteral("&Cancelar"), bottom);
     bGuardar->setDefault(true);

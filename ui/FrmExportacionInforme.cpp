@@ -95,8 +95,10 @@ void TfrmExportacionInforme::loadFormulario(const TConciliacion& con) {
             elegido = cbEB->count() - 1;
     }
     cbEB->setCurrentIndex(elegido);
+    // A bank typed on the statement page that is not listed yet stays as typed: saving the
+    // reconciliation creates it.
     if (elegido < 0)
-        cbEB->setEditText(QString());
+        cbEB->setEditText(con.fEsEB ? con.fEntidadBancaria : QString());
     ocultarMarcadores();
     eNombre->setText(con.fNombre);
     if (con.fEsEB) {

@@ -29,11 +29,11 @@
 #include "ui/ActividadModel.h"
 #include "ui/ConModel.h"
 #include "ui/ConciliacionRun.h"
-#include "ui/MovimientosSortProxy.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/MovimientosModel.h"
+#include "ui/MovimientosSortProxy.h"
 #include "ui/ProyectoModel.h"
 #include "ui/ToolBarPager.h"
 #include "ui/UiResources.h"
@@ -800,7 +800,6 @@ void TfrmMain2::bNuevaConciliacionCBClick() {
     doNuevaConciliacion(con);
 }
 
-
 QMenu* TfrmMain2::vstProyectoGetPopupMenu(const QModelIndex& underPointer) const {
     const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(underPointer);
     const TArbolConciliaciones::Nodo* focused = proyectoModel_->nodo(vstProyecto->currentIndex());
@@ -841,8 +840,10 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
             (void)informe_.doOpenInput(*con, 2);
             break;
         case TProyectoModel::ColInforme:
-            regenerarSiHaceFalta(*con);
-            informe_.doOpenInforme(*con);
+            if (regenerarSiHaceFalta(*con))
+                informe_.doOpenInforme(*con);
+            else if (QFileInfo(con->fRutaInforme).isFile())
+                (void)informe_.doShowFileCopy(con->fRutaInforme, 3);
             break;
         case TProyectoModel::ColExcel:
             ShowFile(kit_, con->fRutaAdjunto, shellOpen_);

@@ -223,7 +223,9 @@ class TfrmMain2 : public QMainWindow {
     void conCambioResultado(const std::function<void()>& step);
     // The selected reconciliation's view under the tree in step 0.
     void applySeleccion();
-    void regenerarSiHaceFalta(TConciliacion& con);
+    // Before a stale report is written again: its own inputs and differences into the window.
+    // False when an input could not be read; the old report is then shown as it is.
+    [[nodiscard]] bool regenerarSiHaceFalta(TConciliacion& con);
     void nuevaConciliacionDesde(const TConciliacion& con);
     // A reconciliation record from the page fields, the date pickers and the period filter.
     TConciliacion conciliacionDesdeCampos() const;

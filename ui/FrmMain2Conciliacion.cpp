@@ -79,8 +79,11 @@ void TfrmMain2::bindRun() {
     connect(rTrimestral, &QRadioButton::clicked, this, &TfrmMain2::rTrimestralClick);
     connect(rAnual, &QRadioButton::clicked, this, &TfrmMain2::rAnualClick);
     connect(bGuardar, &QPushButton::clicked, this, &TfrmMain2::bGuardarClick);
-    vstExtracto->header()->setSortIndicatorShown(true);
-    vstMayor->header()->setSortIndicatorShown(true);
+    // No arrow until the first click: the rows are in load order.
+    for (QTreeView* v : {vstExtracto, vstMayor}) {
+        v->header()->setSortIndicator(-1, Qt::AscendingOrder);
+        v->header()->setSortIndicatorShown(true);
+    }
     connect(vstExtracto->header(), &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstExtractoHeaderClick);
     connect(vstMayor->header(), &QHeaderView::sectionClicked, this,
@@ -346,16 +349,26 @@ void TfrmMain2::bGuardarClick() {
         kit_.mostrarInformacion(QStringLiteral("Nota guardada correctamente"), kCaptionInformacion);
 }
 
-void TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
+bool TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
     if (con.fNeedUpdate != 1 || !QFileInfo(con.fRutaInforme).isFile())
-        return;
+        return true;
     // The report is written from the window's trees: they must hold this reconciliation's
-    // stored differences and its kept inputs, not whatever was loaded last.
+    // stored differences and its kept inputs read as the run read them, not whatever was
+    // loaded last.
+    bool cargado = false;
     conCambioResultado([&] {
-        (void)carga_.loadExtractoConciliacion(con);
-        (void)carga_.loadMayorConciliacion(con);
+        TFileDataInfo info = TFileDataInfo::sinColumnas(con.fRutaExtracto);
+        TConciliacionRun::loadColumnasConciliacion(con, info, 1);
+        cargado = carga_.loadExtracto(con.fRutaExtracto, info, false);
+        if (cargado) {
+            TConciliacionRun::loadColumnasConciliacion(con, info, 2);
+            cargado = carga_.loadMayor(con.fRutaMayor, &info, false);
+        }
     });
+    edFileName->setFileName(con.fRutaExtracto);
+    edFileNameMayor->setFileName(con.fRutaMayor);
     seleccionarConciliacion(con.fId);
+    return cargado;
 }
 
 void TfrmMain2::bExcelClick() {
@@ -364,8 +377,7 @@ void TfrmMain2::bExcelClick() {
     const QString actualExtracto = digest(edFileName->fileName());
     const QString actualMayor = digest(edFileNameMayor->fileName());
     const auto abrir = [&] {
-        regenerarSiHaceFalta(*s);
-        if (s->fNeedUpdate == 1) {
+        if (regenerarSiHaceFalta(*s) && s->fNeedUpdate == 1) {
             bool ok = false;
             {
                 TEsperaGuard espera(kit_, TConciliacionRun::kEsperaInforme);

@@ -162,6 +162,11 @@ TEST_F(MainWindowRun, GenerateSelectObserveRegenerateOnOpeningAndNote) {
     EXPECT_NE(con->fRutaInforme, antes);
     EXPECT_TRUE(QFileInfo(con->fRutaInforme).isFile());
     EXPECT_EQ(con->fNeedUpdate, 0);
+    // Written from this reconciliation's own kept inputs: the balances are those of March.
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
+        << kit.textsOf(Kind::Error).join(" / ").toStdString();
+    EXPECT_EQ(con->fSaldoContabilidad.toText(), QStringLiteral("11.413,80"));
+    EXPECT_EQ(con->fSaldoExtracto.toText(), QStringLiteral("1.413,80"));
     EXPECT_EQ(rows(QStringLiteral("SELECT needUpdate FROM conciliacion WHERE id = %1").arg(id)),
               QStringList{QStringLiteral("0")});
     EXPECT_TRUE(

@@ -59,6 +59,12 @@ TEST(OpcionesForm, LoadsTheRecordAndOpensOnMonthlyWithoutAuthor) {
     EXPECT_TRUE(f.rMensual->isChecked());
     EXPECT_TRUE(f.eRealizadoPor->text().isEmpty());
 
+    // A bank not listed yet is kept as typed.
+    con.fEntidadBancaria = QStringLiteral("Banco Nuevo");
+    f.loadFormulario(con);
+    EXPECT_EQ(f.cbEB->currentIndex(), -1);
+    EXPECT_EQ(f.cbEB->currentText(), QStringLiteral("Banco Nuevo"));
+
     con.fEsEB = false;
     con.fEntidadBancaria = QStringLiteral("4300001");
     f.loadFormulario(con);
