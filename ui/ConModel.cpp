@@ -1,6 +1,7 @@
 #include "ui/ConModel.h"
 
 #include <QColor>
+#include <algorithm>
 
 #include "engine/ResultadoConciliacion.h"
 
@@ -12,11 +13,77 @@ constexpr quintptr kCabecera = 0;
 }  // namespace
 
 TConModel::TConModel(const TResultadoConciliacion& resultado, QObject* parent)
-    : QAbstractItemModel(parent), resultado_(resultado) {}
+    : QAbstractItemModel(parent), resultado_(resultado) {
+    rebuild();
+}
 
 void TConModel::refresh() {
     beginResetModel();
+    rebuild();
     endResetModel();
+}
+
+void TConModel::endCambio() {
+    rebuild();
+    endResetModel();
+}
+
+void TConModel::rebuild() {
+    ramas_.clear();
+    for (const auto& r : resultado_.ramas())
+        ramas_.push_back({r.cabecera, r.lineas});
+}
+
+TNodoCon* TConModel::nodo(const QModelIndex& index) const {
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalId() == kCabecera)
+        return ramas_[static_cast<std::size_t>(index.row())].cabecera;
+    return ramas_[index.internalId() - 1].lineas[static_cast<std::size_t>(index.row())];
+}
+
+QModelIndex TConModel::indexOf(const TNodoCon* nodo, int column) const {
+    for (std::size_t i = 0; i < ramas_.size(); ++i) {
+        if (ramas_[i].cabecera == nodo)
+            return createIndex(static_cast<int>(i), column, kCabecera);
+        const auto& l = ramas_[i].lineas;
+        const auto it = std::find(l.begin(), l.end(), nodo);
+        if (it != l.end())
+            return createIndex(static_cast<int>(it - l.begin()), column, quintptr(i + 1));
+    }
+    return {};
+}
+
+void TConModel::nodoChanged(const TNodoCon* nodo) {
+    const QModelIndex first = indexOf(nodo, 0);
+    if (first.isValid())
+        emit dataChanged(first, first.siblingAtColumn(ColumnCount - 1));
+}
+
+void TConModel::headerClick(int column) {
+    sort(column, sort_.click());
+}
+
+void TConModel::sort(int column, Qt::SortOrder order) {
+    if (column != ColPeriodo)
+        return;
+    auto antes = [order](const TNodoCon* a, const TNodoCon* b) {
+        return order == Qt::AscendingOrder ? a->fFechaD < b->fFechaD : b->fFechaD < a->fFechaD;
+    };
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const TNodoCon*> nodos;
+    for (const QModelIndex& i : before)
+        nodos.push_back(nodo(i));
+    std::stable_sort(ramas_.begin(), ramas_.end(),
+                     [&](const Rama& a, const Rama& b) { return antes(a.cabecera, b.cabecera); });
+    for (Rama& r : ramas_)
+        std::stable_sort(r.lineas.begin(), r.lineas.end(), antes);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(indexOf(nodos[std::size_t(i)], before[i].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 QModelIndex TConModel::index(int row, int column, const QModelIndex& parent) const {
@@ -34,12 +101,11 @@ QModelIndex TConModel::parent(const QModelIndex& child) const {
 }
 
 int TConModel::rowCount(const QModelIndex& parent) const {
-    const auto& ramas = resultado_.ramas();
     if (!parent.isValid())
-        return static_cast<int>(ramas.size());
+        return static_cast<int>(ramas_.size());
     if (parent.internalId() != kCabecera || parent.column() != 0)
         return 0;
-    return static_cast<int>(ramas[static_cast<std::size_t>(parent.row())].lineas.size());
+    return static_cast<int>(ramas_[static_cast<std::size_t>(parent.row())].lineas.size());
 }
 
 int TConModel::columnCount(const QModelIndex&) const {
@@ -49,12 +115,8 @@ int TConModel::columnCount(const QModelIndex&) const {
 QVariant TConModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    const auto& ramas = resultado_.ramas();
     const bool cabecera = index.internalId() == kCabecera;
-    const auto& rama =
-        ramas[static_cast<std::size_t>(cabecera ? index.row() : int(index.internalId() - 1))];
-    const TNodoCon* n =
-        cabecera ? rama.cabecera : rama.lineas[static_cast<std::size_t>(index.row())];
+    const TNodoCon* n = nodo(index);
     switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {

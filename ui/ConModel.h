@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <vector>
 
+#include "ui/HeaderSort.h"
+
+class TNodoCon;
 class TResultadoConciliacion;
 
-// The result tree (vstCon): period headings at the root, their difference lines below.
+// The result tree (vstCon): period headings at the root, their difference lines below. Only
+// "Período" sorts, by date: the headings among themselves and the lines within each heading;
+// the order is the model's own, the engine's tree is not touched.
 class TConModel : public QAbstractItemModel {
     Q_OBJECT
   public:
@@ -24,7 +30,15 @@ class TConModel : public QAbstractItemModel {
     // Call after the engine rebuilt or cleared the tree, or around the change.
     void refresh();
     void beginCambio() { beginResetModel(); }
-    void endCambio() { endResetModel(); }
+    void endCambio();
+
+    TNodoCon* nodo(const QModelIndex& index) const;
+    QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
+    // A line changed in place (its observation).
+    void nodoChanged(const TNodoCon* nodo);
+    // A click on the header: sorts in the header's direction, then reverses it.
+    void headerClick(int column);
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -35,5 +49,13 @@ class TConModel : public QAbstractItemModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
+    struct Rama {
+        TNodoCon* cabecera;
+        std::vector<TNodoCon*> lineas;
+    };
+    void rebuild();
+
     const TResultadoConciliacion& resultado_;
+    std::vector<Rama> ramas_;
+    THeaderSort sort_;
 };

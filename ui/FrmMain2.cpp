@@ -28,10 +28,12 @@
 #include "store/DbConnection.h"
 #include "ui/ActividadModel.h"
 #include "ui/ConModel.h"
+#include "ui/ConciliacionRun.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/MovimientosModel.h"
+#include "ui/MovimientosSortProxy.h"
 #include "ui/ProyectoModel.h"
 #include "ui/ToolBarPager.h"
 #include "ui/UiResources.h"
@@ -132,6 +134,7 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     // the project record (none yet at start-up).
     state_.reset();
     bindInforme();
+    bindRun();
     if (TBBDDUtil::getConnectionADOCod(*fadoconnection_, true)) {
         loadEmpresa();
         TBBDDUtil::createC43DataBase(*fadoconnection_);
@@ -286,6 +289,9 @@ QWidget* TfrmMain2::buildPageConciliacion() {
     group->addWidget(bGenerarInforme);
     group->addWidget(bAnteriorI);
     group->addWidget(bCancelarI);
+    bExcel = makeGlowButton(QString(), QStringLiteral(":/icons/spreadsheet.png"), group);
+    bExcel->setToolTip(QStringLiteral("Exportar a CSV"));
+    bExcel->hide();
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(6, 4, 6, 4);
     row->addWidget(group);
@@ -327,8 +333,15 @@ void TfrmMain2::buildViews() {
     extractoModel_ = new TMovimientosModel(this);
     mayorModel_ = new TMovimientosModel(this);
     refreshMovimientos();
-    for (auto [view, model] : {std::pair{vstExtracto, extractoModel_}, {vstMayor, mayorModel_}}) {
+    extractoSort_ = new TMovimientosSortProxy(this);
+    mayorSort_ = new TMovimientosSortProxy(this);
+    extractoSort_->setMovimientos(&carga_.fExtracto);
+    mayorSort_->setMovimientos(&carga_.fMayor);
+    extractoSort_->setSourceModel(extractoModel_);
+    mayorSort_->setSourceModel(mayorModel_);
+    for (auto [view, model] : {std::pair{vstExtracto, extractoSort_}, {vstMayor, mayorSort_}}) {
         view->setModel(model);
+        view->header()->setSectionsClickable(true);
         view->setColumnWidth(TMovimientosModel::ColFecha, 80);
         view->setColumnWidth(TMovimientosModel::ColConcepto, 500);
         view->setColumnWidth(TMovimientosModel::ColDebe, 100);
@@ -345,6 +358,7 @@ void TfrmMain2::buildViews() {
     conModel_ = new TConModel(conciliador_.resultado(), this);
     vstCon->setModel(conModel_);
     vstCon->setRootIsDecorated(true);
+    vstCon->header()->setSectionsClickable(true);
     const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
     for (int c = 0; c < TConModel::ColumnCount; ++c)
         vstCon->setColumnWidth(c, conWidths[c]);
@@ -651,6 +665,7 @@ void TfrmMain2::applyPaso(const TPasoVista& v) {
     if (v.alturaPager)
         atPages->setFixedHeight(*v.alturaPager);
     panelNotas->setVisible(v.panelNotas);
+    applySeleccion();
 }
 
 void TfrmMain2::bSalirClick() {
@@ -785,10 +800,6 @@ void TfrmMain2::bNuevaConciliacionCBClick() {
     doNuevaConciliacion(con);
 }
 
-void TfrmMain2::doNuevaConciliacion(const TConciliacion&) {}
-
-void TfrmMain2::doNuevoInforme(TConciliacion&) {}
-
 QMenu* TfrmMain2::vstProyectoGetPopupMenu(const QModelIndex& underPointer) const {
     const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(underPointer);
     const TArbolConciliaciones::Nodo* focused = proyectoModel_->nodo(vstProyecto->currentIndex());
@@ -829,7 +840,10 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
             (void)informe_.doOpenInput(*con, 2);
             break;
         case TProyectoModel::ColInforme:
-            informe_.doOpenInforme(*con);
+            if (regenerarSiHaceFalta(*con))
+                informe_.doOpenInforme(*con);
+            else if (QFileInfo(con->fRutaInforme).isFile())
+                (void)informe_.doShowFileCopy(con->fRutaInforme, 3);
             break;
         case TProyectoModel::ColExcel:
             ShowFile(kit_, con->fRutaAdjunto, shellOpen_);

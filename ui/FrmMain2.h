@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "core/Records.h"
@@ -28,6 +29,8 @@ class TFileNameEdit;
 class TGradientPanel;
 class TActividadModel;
 class TConModel;
+class TConciliacionRun;
+class TMovimientosSortProxy;
 class TMovimientosModel;
 class TProyectoHeader;
 class TProyectoModel;
@@ -74,6 +77,28 @@ class TfrmMain2 : public QMainWindow {
     QMenu* vstProyectoGetPopupMenu(const QModelIndex& underPointer) const;
     // Focuses the tree node with this fId (as a click would); false when there is none.
     bool focusNodo(const QString& id);
+
+    // The reconciliation run, the views and the notes (FrmMain2Conciliacion.cpp).
+    void bGenerarInformeClick();
+    // Makes the reconciliation `id` the selected one: its period filter, dates and note, and
+    // its stored differences under the tree; 0 lets go of the selection.
+    void seleccionarConciliacion(int id);
+    void refreshDiferencias();
+    void rMensualClick();
+    void rTrimestralClick();
+    void rAnualClick();
+    [[nodiscard]] int checkCambiosConciliacion(const TConciliacion& con);
+    void vstConColumnClick(int column);
+    void bGuardarClick();
+    void bExcelClick();
+    void vstExtractoHeaderClick(int column);
+    void vstMayorHeaderClick(int column);
+    void vstConHeaderClick(int column);
+    TConciliacionRun& run() { return *run_; }
+    TConModel* conModel() const { return conModel_; }
+    TMovimientosSortProxy* extractoSort() const { return extractoSort_; }
+    // The report button, hidden as designed.
+    QToolButton* bExcel = nullptr;
 
     TMainState& state() { return state_; }
     // The loaded statement and ledger with their layouts (and the loaders).
@@ -163,7 +188,8 @@ class TfrmMain2 : public QMainWindow {
     static constexpr int kNotasMaxLength = 1024;
 
   protected:
-    // A reconciliation prepared from the tree's menus; nothing is done with it yet.
+    // A reconciliation prepared from the tree's menus or the report button: a new one is
+    // started ("Nuevo") with its bank, account and inputs filled in where they exist.
     virtual void doNuevaConciliacion(const TConciliacion& con);
     // A new report of a stored reconciliation with other dates or periodicity.
     virtual void doNuevoInforme(TConciliacion& con);
@@ -192,6 +218,15 @@ class TfrmMain2 : public QMainWindow {
     void refreshMovimientos();
     void detachMovimientos();
     void bindInforme();
+    void bindRun();
+    // Runs `step` with the result tree's model and the movement views told first.
+    void conCambioResultado(const std::function<void()>& step);
+    // The selected reconciliation's view under the tree in step 0.
+    void applySeleccion();
+    // Before a stale report is written again: its own inputs and differences into the window.
+    // False when an input could not be read; the old report is then shown as it is.
+    [[nodiscard]] bool regenerarSiHaceFalta(TConciliacion& con);
+    void nuevaConciliacionDesde(const TConciliacion& con);
     // A reconciliation record from the page fields, the date pickers and the period filter.
     TConciliacion conciliacionDesdeCampos() const;
 
@@ -210,6 +245,11 @@ class TfrmMain2 : public QMainWindow {
     TConModel* conModel_ = nullptr;
     TMovimientosModel* extractoModel_ = nullptr;
     TMovimientosModel* mayorModel_ = nullptr;
+    TMovimientosSortProxy* extractoSort_ = nullptr;
+    TMovimientosSortProxy* mayorSort_ = nullptr;
+    std::unique_ptr<TConciliacionRun> run_;
+    // A run finished while the result tree's model was being changed.
+    bool runTerminada_ = false;
     TPasoVista pasoVista_;
     int paso_ = 0;
 };

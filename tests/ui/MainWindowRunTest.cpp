@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/CustomDateUtils.h"
+#include "import/ColumnMapper.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ConModel.h"
+#include "ui/ConciliacionRun.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FrmExportacionInforme.h"
+#include "ui/FrmExportacionInformeRedu.h"
+#include "ui/FrmMain2.h"
+#include "ui/MemoDialog.h"
+#include "ui/ProyectoModel.h"
+
+namespace {
+
+using Kind = TScriptedDialogKit::Kind;
+
+class TMayorMapper : public TColumnMapper {
+  public:
+    void showV2(const QString&, TFileDataInfo& fileInfo, bool) override {
+        TColumnChoices c;
+        c.asiento = QStringLiteral("1");
+        c.fecha = QStringLiteral("2");
+        c.concepto = QStringLiteral("3");
+        c.debe = QStringLiteral("4");
+        c.haber = QStringLiteral("5");
+        c.subcuenta = QStringLiteral("6");
+        c.nombreSubcuenta = QStringLiteral("7");
+        QString error;
+        EXPECT_TRUE(saveColumnChoices(c, fileInfo, error));
+        ++calls;
+    }
+    int calls = 0;
+};
+
+// The whole program flow of a reconciliation through the main window, on a real database.
+class MainWindowRun : public TUiDbFixture {
+  protected:
+    MainWindowRun() {
+        addEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos"), 2019);
+        TAppObjects::project().fCodEmpresa = QStringLiteral("0001");
+        extracto = dir.file(QStringLiteral("Extracto Marzo.TXT"));
+        mayor = dir.file(QStringLiteral("mayor.csv"));
+        QFile::copy(testDataPath(QStringLiteral("import/extracto.n43")), extracto);
+        QFile::copy(testDataPath(QStringLiteral("import/mayor.csv")), mayor);
+        w = std::make_unique<TfrmMain2>(kit);
+        w->setColumnMapper(&mapper);
+        w->setShellOpen([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+        w->doUpdateProject();
+        w->show();
+    }
+
+    static void pick(TFileNameEdit* field, const QString& file) {
+        field->setChooser([file](const QString&) { return file; });
+        field->browse();
+    }
+
+    // "Nuevo", both inputs through the pages, the form, the run. Returns the new id.
+    int nuevaConciliacion(const QString& nombre) {
+        w->bNuevaConciliacion->click();
+        pick(w->edFileName, extracto);
+        w->bSiguienteE->click();
+        pick(w->edFileNameMayor, mayor);
+        w->bSiguienteM->click();
+        EXPECT_EQ(w->paso(), 3);
+        kit.pushAnswer(true);   // the form's confirmation
+        kit.pushAnswer(false);  // do not open the PDF now
+        onNextModal([&](QWidget* m) {
+            auto* f = qobject_cast<TfrmExportacionInforme*>(m);
+            if (f) {
+                f->eNombre->setText(nombre);
+                f->cbEB->setEditText(QStringLiteral("Banco Pequeño"));
+                f->eNumeroCuentaEB->setText(QStringLiteral("ES12 0081"));
+                f->eRealizadoPor->setText(QStringLiteral("Ana"));
+                f->bGuardar->click();
+            }
+            if (m->isVisible())
+                qobject_cast<QDialog*>(m)->reject();
+        });
+        w->bGenerarInforme->click();
+        return w->run().ultimaConciliacion();
+    }
+
+    QModelIndex primeraLinea() const {
+        TConModel* m = w->conModel();
+        if (m->rowCount() == 0)
+            return {};
+        return m->index(0, TConModel::ColObservaciones, m->index(0, 0));
+    }
+
+    TMayorMapper mapper;
+    QString extracto, mayor;
+    QStringList opened;
+    std::unique_ptr<TfrmMain2> w;
+};
+
+TEST_F(MainWindowRun, GenerateSelectObserveRegenerateOnOpeningAndNote) {
+    const int id = nuevaConciliacion(QStringLiteral("Marzo 2019"));
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    EXPECT_EQ(w->paso(), 0);
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    TConciliacion* con = w->state().conciliacion(id);
+    ASSERT_NE(con, nullptr);
+    EXPECT_TRUE(QFileInfo(con->fRutaInforme).isFile());
+    EXPECT_TRUE(QFileInfo(con->fRutaAdjunto).isFile());
+
+    // Selected: its period filter, dates, stored differences and the note controls.
+    EXPECT_EQ(w->state().fConciliacionSelected, id);
+    EXPECT_TRUE(w->rMensual->isChecked());
+    EXPECT_EQ(w->eFechaInicio->date(), QDate(2019, 3, 1));
+    EXPECT_EQ(w->eFechaFin->date(), QDate(2019, 3, 31));
+    EXPECT_TRUE(w->vstCon->isVisible());
+    EXPECT_TRUE(w->bGuardar->isVisible());
+    ASSERT_EQ(w->conModel()->rowCount(), 1);
+    EXPECT_EQ(w->conModel()->index(0, TConModel::ColPeriodo).data().toString(),
+              QStringLiteral("Marzo 2019"));
+    const QModelIndex linea = primeraLinea();
+    ASSERT_TRUE(linea.isValid());
+    EXPECT_EQ(linea.siblingAtColumn(TConModel::ColConcepto).data().toString(),
+              QStringLiteral("Asiento de apertura"));
+
+    // An observation on the difference: stored, and the report marked for regeneration.
+    w->vstCon->setCurrentIndex(linea);
+    onNextModal([](QWidget* m) {
+        auto* d = qobject_cast<TMemoDialog*>(m);
+        EXPECT_EQ(d->memo->toPlainText(), TMemoDialog::kPlaceholder);
+        d->memo->setPlainText(QStringLiteral("Saldo de apertura, no va al banco"));
+        d->eUsuario->setText(QStringLiteral("Luis"));
+        d->bAceptar->click();
+    });
+    w->vstConColumnClick(TConModel::ColObservaciones);
+    EXPECT_EQ(rows(QStringLiteral("SELECT observaciones, realizadoPor FROM diferencias")),
+              QStringList{QStringLiteral("Saldo de apertura, no va al banco|Luis")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT needUpdate FROM conciliacion WHERE id = %1").arg(id)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(con->fNeedUpdate, 1);
+    EXPECT_EQ(linea.data().toString(), QStringLiteral("Saldo de apertura, no va al banco"));
+
+    // Opening the report regenerates it first, under the wait window, with a new stamp.
+    const QString antes = con->fRutaInforme;
+    w->informe().setClock([] { return nowDateTime() + 1.0; });
+    kit.clear();
+    kit.pushAnswer(false);
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    w->vstProyectoColumnDblClick(TProyectoModel::ColInforme);
+    EXPECT_NE(con->fRutaInforme, antes);
+    EXPECT_TRUE(QFileInfo(con->fRutaInforme).isFile());
+    EXPECT_EQ(con->fNeedUpdate, 0);
+    // Written from this reconciliation's own kept inputs: the balances are those of March.
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
+        << kit.textsOf(Kind::Error).join(" / ").toStdString();
+    EXPECT_EQ(con->fSaldoContabilidad.toText(), QStringLiteral("11.413,80"));
+    EXPECT_EQ(con->fSaldoExtracto.toText(), QStringLiteral("1.413,80"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT needUpdate FROM conciliacion WHERE id = %1").arg(id)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(
+        kit.textsOf(Kind::Espera).contains(QStringLiteral("Generando informe...espere por favor")));
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(QFileInfo(opened.last()).fileName().startsWith(QStringLiteral("informe_ZELTO_")));
+
+    // A note saved from the panel, found again after the company is reloaded.
+    kit.clear();
+    w->edNotas->setPlainText(QStringLiteral("Revisado con el banco"));
+    w->eRealizadoPor->setText(QStringLiteral("Luis"));
+    w->bGuardar->click();
+    EXPECT_EQ(kit.textsOf(Kind::Informacion),
+              QStringList{QStringLiteral("Nota guardada correctamente")});
+    w->bGuardar->click();
+    EXPECT_EQ(kit.textsOf(Kind::Error),
+              QStringList{QStringLiteral(
+                  "No se ha guardado la nota, al no existir diferencias en la misma")});
+    w->doUpdateProject();
+    EXPECT_EQ(w->state().fConciliacionSelected, 0);
+    EXPECT_FALSE(w->bGuardar->isVisible());
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    EXPECT_EQ(w->edNotas->toPlainText(), QStringLiteral("Revisado con el banco"));
+    EXPECT_EQ(w->eRealizadoPor->text(), QStringLiteral("Luis"));
+    // The stored observation comes back with the differences.
+    ASSERT_TRUE(primeraLinea().isValid());
+    EXPECT_EQ(primeraLinea().data().toString(),
+              QStringLiteral("Saldo de apertura, no va al banco"));
+}
+
+TEST_F(MainWindowRun, ObservationAndNoteNeedMatchingParameters) {
+    const int id = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    TConciliacion* con = w->state().conciliacion(id);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int codigo;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, 0},
+        {"other periodicity", [&] { w->rAnual->setChecked(true); }, 4},
+        {"other dates", [&] { w->eFechaFin->setDate(QDate(2019, 3, 30)); }, 3},
+        {"statement file changed", [&] { dir.write(QStringLiteral("Extracto Marzo.TXT"), "x"); },
+         1},
+        {"stored ledger copy gone", [&] { QFile::remove(con->fRutaMayor); }, 6},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w->focusNodo(QString::number(id)));
+        w->seleccionarConciliacion(id);
+        c.change();
+        EXPECT_EQ(w->checkCambiosConciliacion(*con), c.codigo) << c.name;
+    }
+    // A changed parameter asks before a note is kept, and declining keeps nothing.
+    const QStringList notas = rows(QStringLiteral("SELECT nota FROM conciliacion"));
+    kit.clear();
+    kit.pushAnswer(false);
+    w->edNotas->setPlainText(QStringLiteral("Nota"));
+    w->bGuardarClick();
+    EXPECT_EQ(kit.textsOf(Kind::ConfirmacionSiNo).size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT nota FROM conciliacion")), notas);
+}
+
+TEST_F(MainWindowRun, RegenerationWithOtherDatesAndNewFromTheTreeMenu) {
+    const int id = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(id, 0);
+    const QStringList stored = rows(QStringLiteral("SELECT * FROM conciliacion"));
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    kit.pushAnswer(true);
+    kit.pushAnswer(false);
+    onNextModal([](QWidget* m) {
+        auto* f = qobject_cast<TfrmExportacionInformeRedu*>(m);
+        if (f) {
+            f->eNombre->setText(QStringLiteral("Primera quincena"));
+            f->dtFechaFin->setDate(QDate(2019, 3, 15));
+            f->bGuardar->click();
+        }
+        if (m->isVisible())
+            qobject_cast<QDialog*>(m)->reject();
+    });
+    w->vstProyectoColumnDblClick(TProyectoModel::ColFechaFin);
+    const int nueva = w->run().ultimaConciliacion();
+    EXPECT_GT(nueva, id);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM conciliacion WHERE id = %1").arg(id)), stored);
+    EXPECT_TRUE(w->focusNodo(QString::number(nueva)));
+    EXPECT_TRUE(
+        QFileInfo(dir.file(QStringLiteral("projects/0001/%1/extracto.TXT").arg(nueva))).isFile());
+
+    // "Nueva conciliación" on the bank starts a new one with its inputs and bank filled in.
+    ASSERT_TRUE(w->focusNodo(QStringLiteral("EB_Banco Pequeño")));
+    w->edFileName->setFileName(extracto);
+    w->edFileNameMayor->setFileName(mayor);
+    w->bNuevaConciliacionEBClick();
+    EXPECT_EQ(w->paso(), 1);
+    EXPECT_EQ(w->carga().fExtracto.size(), 4u);
+    EXPECT_EQ(w->carga().fMayor.size(), 5u);
+    EXPECT_EQ(w->cbExtractoEB->currentText(), QStringLiteral("Banco Pequeño"));
+}
+
+}  // namespace

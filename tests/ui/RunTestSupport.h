@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QFile>
+
+#include "core/CustomDateUtils.h"
+#include "engine/Conciliador.h"
+#include "import/EstadoCarga.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ConciliacionRun.h"
+#include "ui/FrmExportacionInforme.h"
+#include "ui/FrmExportacionInformeRedu.h"
+#include "ui/MainState.h"
+#include "ui/RunInforme.h"
+
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A company "0001" on a real database, the window's load state, engine and run, with the run's
+// hooks bound as the main window binds them: the real forms and the real report step.
+class TRunFixture : public TUiDbFixture {
+  public:
+    TRunFixture() {
+        addEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos"), 2019);
+        TAppObjects::project().fCodEmpresa = QStringLiteral("0001");
+        state.fCodEmpresa = QStringLiteral("0001");
+        state.fEmpresa = QStringLiteral("Ferrur Hermanos");
+        run.formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
+            bool saved = false;
+            TfrmExportacionInforme::show(kit, con, bancos, saved);
+            return saved;
+        };
+        run.formularioNuevoInforme = [this](TConciliacion& con) {
+            bool saved = false;
+            TfrmExportacionInformeRedu::show(kit, con, saved);
+            return saved;
+        };
+        run.onTerminada = [this](TConciliacion& con) { terminadas << con.fId; };
+        bindInforme();
+    }
+
+    void bindInforme() {
+        informe.setShellOpen([](const QString&) { return true; });
+        bindRunInforme(run, informe, carga, conciliador, db, state);
+    }
+
+    // Acts on the next options form; a form the action left open is cancelled, so that a
+    // failing test never waits on it.
+    template <typename Form>
+    void enFormulario(std::function<void(Form*)> action) {
+        onNextModal([action](QWidget* w) {
+            auto* form = qobject_cast<Form*>(w);
+            if (form)
+                action(form);
+            else
+                ADD_FAILURE() << "another window opened";
+            if (w->isVisible())
+                qobject_cast<QDialog*>(w)->reject();
+        });
+    }
+
+    QString copiar(const char* fixture, const char* name) {
+        const QString target = dir.file(QString::fromUtf8(name));
+        QFile::remove(target);
+        QFile::copy(testDataPath(QString::fromUtf8(fixture)), target);
+        return target;
+    }
+    // The Norma 43 statement under a name with an upper-case extension.
+    QString extractoN43() { return copiar("import/extracto.n43", "Extracto Marzo.TXT"); }
+    QString mayorCsv() { return copiar("import/mayor.csv", "mayor.csv"); }
+
+    // Asiento;Fecha;Concepto;Debe;Haber;Subcuenta;Nombre with a title line.
+    static TFileDataInfo layoutMayor(const QString& file) {
+        TFileDataInfo l(file, 0, 5, 6, 1, 3, 4, 2, -1);
+        l.fPatternColumns.fStartLine = 1;
+        return l;
+    }
+    // Asiento;Fecha;Concepto;Debe;Haber with a title line.
+    static TFileDataInfo layoutEngine(const QString& file) {
+        TFileDataInfo l(file, 0, -1, -1, 1, 3, 4, 2, -1);
+        l.fPatternColumns.fStartLine = 1;
+        return l;
+    }
+
+    [[nodiscard]] bool cargar(const QString& extracto, const QString& mayor,
+                              TFileDataInfo (*layout)(const QString&) = &layoutMayor) {
+        carga.fFileNameExtracto = extracto;
+        carga.fFileNameMayor = mayor;
+        if (!carga.loadExtracto(extracto, carga.fExtractoColData, false))
+            return false;
+        carga.fMayorColData = layout(mayor);
+        return carga.loadMayor(mayor, &carga.fMayorColData, false);
+    }
+
+    TCamposGenerar campos() const {
+        TCamposGenerar c;
+        c.rutaExtracto = carga.fFileNameExtracto;
+        c.rutaMayor = carga.fFileNameMayor;
+        c.codigoCuentaC = carga.fCodigoCuentaM;
+        c.nombreCuentaC = carga.fNombreCuentaM;
+        c.esEB = true;
+        c.numeroCuentaE = QStringLiteral("ES12 0081 0001");
+        return c;
+    }
+
+    // The record the full form would hand back for the loaded inputs, whole of March 2019.
+    std::unique_ptr<TConciliacion> nuevaDirecta(const QString& nombre) {
+        auto con = std::make_unique<TConciliacion>();
+        con->fNombre = nombre;
+        con->fRutaExtracto = carga.fFileNameExtracto;
+        con->fRutaMayor = carga.fFileNameMayor;
+        con->fEsEB = true;
+        con->fEntidadBancaria = QStringLiteral("Banco Pequeño");
+        con->fNumeroCuentaE = QStringLiteral("ES12 0081 0001");
+        con->fcodigoCuentaC = QStringLiteral("5720001");
+        con->fnombreCuentaC = QStringLiteral("Banco Pequeño");
+        con->fFechaInicioD = fromQDate(QDate(2019, 3, 1));
+        con->fFechaFinD = fromQDate(QDate(2019, 3, 31));
+        con->fFechaInicio = QStringLiteral("01/03/2019");
+        con->fFechaFin = QStringLiteral("31/03/2019");
+        con->fPeriodicidad = 1;
+        con->fRealizadoBy = QStringLiteral("Ana");
+        con->fFechaInformeD = nowDateTime();
+        run.saveColumnasConciliacion(*con);
+        return con;
+    }
+    int generarDirecta(const QString& nombre) {
+        run.doGenerarConciliacion(nuevaDirecta(nombre), false, false);
+        return run.ultimaConciliacion();
+    }
+
+    TEstadoCarga carga{kit};
+    TConciliador conciliador{carga.fExtracto, carga.fMayor, kit};
+    TMainState state;
+    TConciliacionRun run{carga, conciliador, db, kit, state};
+    TInformeService informe{kit};
+    QList<int> terminadas;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+#include "core/Records.h"
+
+class QDateEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TDialogKit;
+class TGradientPanel;
+
+// What both options forms of a new reconciliation share: header band, name, dates,
+// periodicity, the author in the bottom bar, the confirm and cancel buttons and the
+// validation markers. The two forms add their own fields and checks.
+class TFrmExportacionBase : public QDialog {
+    Q_OBJECT
+  public:
+    TFrmExportacionBase(TDialogKit& kit, const QString& caption, const QString& textoGuardar,
+                        QWidget* parent);
+
+    void bGuardarClick();
+    void bSalirClick();
+    bool saved() const { return fSave; }
+
+    TGradientPanel* Header = nullptr;
+    QLineEdit* eNombre = nullptr;
+    QLabel* lNombreR = nullptr;
+    QDateEdit* dtFechaInicio = nullptr;
+    QDateEdit* dtFechaFin = nullptr;
+    QLabel* lFechasR = nullptr;
+    QRadioButton* rMensual = nullptr;
+    QRadioButton* rTrimestral = nullptr;
+    QRadioButton* rAnual = nullptr;
+    QLineEdit* eRealizadoPor = nullptr;
+    QLabel* lFechaRealizado = nullptr;
+    QPushButton* bGuardar = nullptr;
+    QPushButton* bSalir = nullptr;
+
+    static QLabel* marcador(const QString& text, QWidget* parent);
+
+  protected:
+    virtual bool validarFormulario() = 0;
+    // Name, dates, periodicity, author and report date into `con`.
+    void saveComunes(TConciliacion& con) const;
+    void loadFechas(const TConciliacion& con);
+    // Checks 1 (name) and 6 (dates), marking what fails.
+    bool validarComunes();
+    QFormLayout* campos() const { return campos_; }
+
+    TDialogKit& kit_;
+    bool fSave = false;
+
+  private:
+    QFormLayout* campos_ = nullptr;
+};

@@ -1,0 +1,447 @@
+// The main window's side of the reconciliation run, the result and movement views, the
+// selected reconciliation with its observations and note, and the report button.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/CustomDateUtils.h"
+#include "core/DialogKit.h"
+#include "reports/CryptUtils.h"
+#include "store/BBDDUtil.h"
+#include "store/DbConnection.h"
+#include "ui/ConModel.h"
+#include "ui/ConciliacionRun.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FrmExportacionInforme.h"
+#include "ui/FrmExportacionInformeRedu.h"
+#include "ui/FrmMain2.h"
+#include "ui/MemoDialog.h"
+#include "ui/MovimientosModel.h"
+#include "ui/MovimientosSortProxy.h"
+#include "ui/ProyectoModel.h"
+#include "ui/RunInforme.h"
+
+namespace {
+
+const QString kCaptionConfirmar = QStringLiteral("  Confirmar");
+const QString kCaptionInformacion = QStringLiteral("  Información");
+const QString kCaptionError = QStringLiteral("  Error");
+const QString kCambiosParametros = QStringLiteral(
+    "Se han cambiado parámetros de la conciliación, para añadir observaciones tendrá que "
+    "generar una nueva conciliación ");
+
+QString fechaTexto(const QDateEdit* e) {
+    return TCustomDateUtils::dateToString(fromQDate(e->date()), QStringLiteral("/"));
+}
+
+// Digest of a file, empty when it is missing or cannot be read.
+QString digest(const QString& path) {
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    try {
+        return TCryptUtils::getSHA1FromFile(path).trimmed();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void TfrmMain2::bindRun() {
+    run_ = std::make_unique<TConciliacionRun>(carga_, conciliador_, *fadoconnection_, kit_, state_);
+    run_->formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
+        bool saved = false;
+        TfrmExportacionInforme::show(kit_, con, bancos, saved, this);
+        return saved;
+    };
+    run_->formularioNuevoInforme = [this](TConciliacion& con) {
+        bool saved = false;
+        TfrmExportacionInformeRedu::show(kit_, con, saved, this);
+        return saved;
+    };
+    bindRunInforme(*run_, informe_, carga_, conciliador_, *fadoconnection_, state_);
+    // The tree and the step change once the result tree's model is whole again.
+    run_->onTerminada = [this](TConciliacion&) { runTerminada_ = true; };
+
+    connect(bGenerarInforme, &QToolButton::clicked, this, &TfrmMain2::bGenerarInformeClick);
+    connect(bExcel, &QToolButton::clicked, this, &TfrmMain2::bExcelClick);
+    connect(rMensual, &QRadioButton::clicked, this, &TfrmMain2::rMensualClick);
+    connect(rTrimestral, &QRadioButton::clicked, this, &TfrmMain2::rTrimestralClick);
+    connect(rAnual, &QRadioButton::clicked, this, &TfrmMain2::rAnualClick);
+    connect(bGuardar, &QPushButton::clicked, this, &TfrmMain2::bGuardarClick);
+    // No arrow until the first click: the rows are in load order.
+    for (QTreeView* v : {vstExtracto, vstMayor}) {
+        v->header()->setSortIndicator(-1, Qt::AscendingOrder);
+        v->header()->setSortIndicatorShown(true);
+    }
+    connect(vstExtracto->header(), &QHeaderView::sectionClicked, this,
+            &TfrmMain2::vstExtractoHeaderClick);
+    connect(vstMayor->header(), &QHeaderView::sectionClicked, this,
+            &TfrmMain2::vstMayorHeaderClick);
+    connect(vstCon->header(), &QHeaderView::sectionClicked, this, &TfrmMain2::vstConHeaderClick);
+    connect(vstCon, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        vstCon->setCurrentIndex(index);
+        vstConColumnClick(index.column());
+    });
+    connect(
+        vstProyecto->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) {
+            const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(current);
+            seleccionarConciliacion(nodo && nodo->datos.fNivel == 3 ? nodo->datos.fId.toInt() : 0);
+        });
+}
+
+void TfrmMain2::conCambioResultado(const std::function<void()>& step) {
+    runTerminada_ = false;
+    conModel_->beginCambio();
+    detachMovimientos();
+    step();
+    refreshMovimientos();
+    conModel_->endCambio();
+    vstCon->expandAll();
+    if (runTerminada_) {
+        runTerminada_ = false;
+        loadArbolConciliaciones();
+        setPaso(0, false);
+    }
+}
+
+void TfrmMain2::bGenerarInformeClick() {
+    TCamposGenerar c;
+    c.rutaExtracto = edFileName->fileName();
+    c.rutaMayor = edFileNameMayor->fileName();
+    c.codigoCuentaC = eMayorCodigoCuenta->text();
+    c.nombreCuentaC = eMayorCuentaName->text();
+    c.esEB = cEntidadBancaria->isChecked();
+    c.entidadEdit = eExtractoEB->text();
+    c.entidadCombo = cbExtractoEB->currentText();
+    c.numeroCuentaE = eExtractoCuenta->text();
+    conCambioResultado([&] { run_->bGenerarInformeClick(c); });
+}
+
+void TfrmMain2::doNuevoInforme(TConciliacion& con) {
+    conCambioResultado([&] { run_->doNuevoInforme(con); });
+    // The window now shows the copies the run reloaded.
+    edFileName->setFileName(carga_.fFileNameExtracto);
+    edFileNameMayor->setFileName(carga_.fFileNameMayor);
+}
+
+void TfrmMain2::doNuevaConciliacion(const TConciliacion& con) {
+    nuevaConciliacionDesde(con);
+}
+
+void TfrmMain2::nuevaConciliacionDesde(const TConciliacion& con) {
+    bNuevaConciliacionClick();
+    if (QFileInfo(con.fRutaExtracto).isFile()) {
+        edFileName->setFileName(con.fRutaExtracto);
+        edFileNameAfterDialog();
+    }
+    // The bank and account of the node the user started from.
+    if (!con.fEntidadBancaria.isEmpty() && cEntidadBancaria->isChecked())
+        cbExtractoEB->setCurrentText(con.fEntidadBancaria);
+    if (!con.fNumeroCuentaE.isEmpty() && cEntidadBancaria->isChecked())
+        eExtractoCuenta->setText(con.fNumeroCuentaE);
+    if (QFileInfo(con.fRutaMayor).isFile()) {
+        edFileNameMayor->setFileName(con.fRutaMayor);
+        edFileNameMayorAfterDialog();
+    }
+    setPaso(1, false);
+}
+
+void TfrmMain2::seleccionarConciliacion(int id) {
+    const TConciliacion* con = state_.conciliacion(id);
+    state_.fConciliacionSelected = con ? id : 0;
+    if (con) {
+        // Its own periodicity and dates, so that its stored differences can be shown.
+        rMensual->setChecked(con->fPeriodicidad != 2 && con->fPeriodicidad != 3);
+        rTrimestral->setChecked(con->fPeriodicidad == 2);
+        rAnual->setChecked(con->fPeriodicidad == 3);
+        eFechaInicio->setDate(toQDate(con->fFechaInicioD));
+        eFechaFin->setDate(toQDate(con->fFechaFinD));
+        edNotas->setPlainText(con->fNotas);
+        eRealizadoPor->setText(con->fNotasRealizadoPor);
+        lFechaRealizado->setText(
+            con->fNotasRealizadoFechaD > 0
+                ? TCustomDateUtils::dateToString(con->fNotasRealizadoFechaD, QStringLiteral("/"))
+                : QString());
+    }
+    refreshDiferencias();
+    applySeleccion();
+}
+
+void TfrmMain2::refreshDiferencias() {
+    const TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
+    const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+    const bool canShow =
+        con && con->fPeriodicidad == filtro && QFileInfo(con->fRutaInforme).isFile();
+    conciliador_.setCanShowImportes(canShow);
+    if (canShow) {
+        vstActividad->hide();
+        vstCon->show();
+        conciliador_.setAgrupacion(agrupacionOf(filtro));
+        conciliador_.setRangoDiferencias(fromQDate(eFechaInicio->date()),
+                                         fromQDate(eFechaFin->date()));
+        conModel_->beginCambio();
+        (void)conciliador_.loadDiferenciasConciliacion(
+            *con, [this](int idConciliacion, std::map<int, TNodoCon>& out) {
+                TDiferenciasDict dict;
+                if (!TBBDDUtil::loadDiferencias({*fadoconnection_, kit_}, idConciliacion, dict))
+                    return false;
+                for (auto& [key, nodo] : dict)
+                    out.emplace(key, *nodo);
+                return true;
+            });
+        conModel_->endCambio();
+        vstCon->expandAll();
+    } else {
+        vstActividad->show();
+        vstCon->hide();
+    }
+}
+
+void TfrmMain2::applySeleccion() {
+    auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
+    const bool seleccion = paso_ == 0 && state_.fConciliacionSelected > 0;
+    // Step 0 with a reconciliation selected: its differences under the tree, the period
+    // filter and the note with its "Guardar" button.
+    grid->removeWidget(vstCon);
+    grid->addWidget(vstCon, seleccion ? 1 : 0, 0);
+    grid->setRowStretch(0, 3);
+    grid->setRowStretch(1, seleccion ? 2 : 0);
+    if (paso_ != 0)
+        return;
+    vstActividad->hide();
+    vstCon->setVisible(seleccion && conciliador_.canShowImportes());
+    pFiltroPeriodo->setFixedHeight(seleccion ? 28 : 0);
+    rTrimestral->setVisible(seleccion);
+    rAnual->setVisible(seleccion);
+    panelNotas->setVisible(seleccion);
+    for (QWidget* w : std::initializer_list<QWidget*>{lNotas, lRealizadoPor, eRealizadoPor, lFecha,
+                                                      lFechaRealizado, bGuardar})
+        w->setVisible(seleccion);
+}
+
+void TfrmMain2::rMensualClick() {
+    if (carga_.fExtracto.empty())
+        return;
+    rMensual->setChecked(true);
+    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    refreshDiferencias();
+    setPaso(paso_, false);
+}
+
+void TfrmMain2::rTrimestralClick() {
+    if (carga_.fExtracto.empty())
+        return;
+    rTrimestral->setChecked(true);
+    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    refreshDiferencias();
+    setPaso(paso_, false);
+}
+
+void TfrmMain2::rAnualClick() {
+    if (carga_.fExtracto.empty())
+        return;
+    rAnual->setChecked(true);
+    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    refreshDiferencias();
+    setPaso(paso_, false);
+}
+
+int TfrmMain2::checkCambiosConciliacion(const TConciliacion& con) {
+    const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+    if (filtro != con.fPeriodicidad)
+        return 4;
+    if (fechaTexto(eFechaInicio) != con.fFechaInicio || fechaTexto(eFechaFin) != con.fFechaFin)
+        return 3;
+    if (!QFileInfo(con.fRutaExtracto).isFile()) {
+        kit_.mostrarError(QStringLiteral("No existe el extracto de esta conciliación!"),
+                          kCaptionError);
+        return 5;
+    }
+    if (!QFileInfo(con.fRutaMayor).isFile()) {
+        kit_.mostrarError(
+            QStringLiteral("No existe el fichero de contabilidad de esta conciliación"),
+            kCaptionError);
+        return 6;
+    }
+    const QString extracto = digest(edFileName->fileName());
+    if (!extracto.isEmpty() && extracto != digest(con.fRutaExtracto))
+        return 1;
+    const QString mayor = digest(edFileNameMayor->fileName());
+    if (!mayor.isEmpty() && mayor != digest(con.fRutaMayor))
+        return 2;
+    return 0;
+}
+
+void TfrmMain2::vstConColumnClick(int column) {
+    if (column != TConModel::ColObservaciones)
+        return;
+    TNodoCon* linea = conModel_->nodo(vstCon->currentIndex());
+    if (!linea || linea->fNivel != 1)
+        return;
+    TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
+    const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+    if (con && con->fPeriodicidad != filtro) {
+        if (kit_.mostrarConfirmacionSiNo(kCambiosParametros, kCaptionConfirmar))
+            nuevaConciliacionDesde(conciliacionDesdeCampos());
+        return;
+    }
+    QString texto = linea->fObservaciones;
+    QString autor = linea->fRealizadoPor;
+    bool saved = false;
+    TMemoDialog::Mostrar(texto, autor, saved, linea->fRealizadoFechaD, this);
+    if (!saved)
+        return;
+    const bool cambiada =
+        linea->fObservaciones.toUpper() != texto || linea->fRealizadoPor.toUpper() != autor;
+    linea->fObservaciones = texto;
+    linea->fRealizadoPor = autor;
+    if (!cambiada)
+        return;
+    conModel_->nodoChanged(linea);
+    if (con && TBBDDUtil::updateDiferencia({*fadoconnection_, kit_}, con->fId, *linea) &&
+        TBBDDUtil::setNeedUpdate({*fadoconnection_, kit_}, con->fId, 1))
+        con->fNeedUpdate = 1;
+}
+
+void TfrmMain2::bGuardarClick() {
+    TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
+    if (!con) {
+        kit_.mostrarError(
+            QStringLiteral("Para guardar una nota necesitará generar una nueva conciliación"),
+            kCaptionError);
+        return;
+    }
+    if (checkCambiosConciliacion(*con) != 0) {
+        if (kit_.mostrarConfirmacionSiNo(kCambiosParametros, kCaptionConfirmar)) {
+            TConciliacion nueva = conciliacionDesdeCampos();
+            nueva.fNotas = edNotas->toPlainText();
+            nueva.fNotasRealizadoPor = eRealizadoPor->text();
+            nueva.fNotasRealizadoFechaD = nowDateTime();
+            nuevaConciliacionDesde(nueva);
+        }
+        return;
+    }
+    if (edNotas->toPlainText().trimmed() == con->fNotas &&
+        eRealizadoPor->text() == con->fNotasRealizadoPor) {
+        kit_.mostrarError(
+            QStringLiteral("No se ha guardado la nota, al no existir diferencias en la misma"),
+            kCaptionError);
+        return;
+    }
+    con->fNotas = edNotas->toPlainText();
+    con->fNotasRealizadoPor = eRealizadoPor->text();
+    con->fNotasRealizadoFechaD = nowDateTime();
+    lFechaRealizado->setText(
+        TCustomDateUtils::dateToString(con->fNotasRealizadoFechaD, QStringLiteral("/")));
+    if (TBBDDUtil::updateConciliacionNotas({*fadoconnection_, kit_}, *con))
+        kit_.mostrarInformacion(QStringLiteral("Nota guardada correctamente"), kCaptionInformacion);
+}
+
+bool TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
+    if (con.fNeedUpdate != 1 || !QFileInfo(con.fRutaInforme).isFile())
+        return true;
+    // The report is written from the window's trees: they must hold this reconciliation's
+    // stored differences and its kept inputs read as the run read them, not whatever was
+    // loaded last.
+    bool cargado = false;
+    conCambioResultado([&] {
+        TFileDataInfo info = TFileDataInfo::sinColumnas(con.fRutaExtracto);
+        TConciliacionRun::loadColumnasConciliacion(con, info, 1);
+        cargado = carga_.loadExtracto(con.fRutaExtracto, info, false);
+        if (cargado) {
+            TConciliacionRun::loadColumnasConciliacion(con, info, 2);
+            cargado = carga_.loadMayor(con.fRutaMayor, &info, false);
+        }
+    });
+    edFileName->setFileName(con.fRutaExtracto);
+    edFileNameMayor->setFileName(con.fRutaMayor);
+    seleccionarConciliacion(con.fId);
+    return cargado;
+}
+
+void TfrmMain2::bExcelClick() {
+    TConciliacion* s = state_.conciliacion(state_.fConciliacionSelected);
+    const bool hayInforme = s && QFileInfo(s->fRutaInforme).isFile();
+    const QString actualExtracto = digest(edFileName->fileName());
+    const QString actualMayor = digest(edFileNameMayor->fileName());
+    const auto abrir = [&] {
+        if (regenerarSiHaceFalta(*s) && s->fNeedUpdate == 1) {
+            bool ok = false;
+            {
+                TEsperaGuard espera(kit_, TConciliacionRun::kEsperaInforme);
+                ok = informe_.doGenerateReport(*s, true);
+            }
+            if (ok) {
+                informe_.doCopyAttachment(*s);
+                s->fNeedUpdate = 0;
+                (void)TBBDDUtil::setNeedUpdate({*fadoconnection_, kit_}, s->fId, 0);
+            }
+        }
+        (void)informe_.doShowFileCopy(s->fRutaInforme, 3);
+    };
+    if (actualExtracto.isEmpty() || actualMayor.isEmpty()) {
+        if (!hayInforme)
+            kit_.mostrarError(QStringLiteral("No existe informe a visualizar"), kCaptionError);
+        else
+            abrir();
+        return;
+    }
+    TConciliacion nueva = conciliacionDesdeCampos();
+    if (hayInforme) {
+        QString pregunta;
+        const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+        if (actualExtracto != digest(s->fRutaExtracto))
+            pregunta = QStringLiteral(
+                "Ha cambiado el extracto. ¿ Desea generar una nueva "
+                "conciliación ?");
+        else if (actualMayor != digest(s->fRutaMayor))
+            pregunta = QStringLiteral(
+                "Ha cambiado el mayor contable. ¿ Desea generar una nueva "
+                "conciliación ?");
+        else if (s->fFechaInicio != fechaTexto(eFechaInicio) ||
+                 s->fFechaFin != fechaTexto(eFechaFin))
+            pregunta = QStringLiteral(
+                "Han cambiado las fechas de conciliación. ¿ Desea generar "
+                "una nueva conciliación ?");
+        else if (filtro != s->fPeriodicidad)
+            pregunta = QStringLiteral(
+                "Ha cambiado la periodicidad. ¿ Desea generar una nueva "
+                "conciliación ?");
+        if (pregunta.isEmpty())
+            abrir();
+        else if (kit_.mostrarConfirmacionSiNo(pregunta, kCaptionConfirmar))
+            nuevaConciliacionDesde(nueva);
+        return;
+    }
+    nuevaConciliacionDesde(nueva);
+}
+
+void TfrmMain2::vstExtractoHeaderClick(int column) {
+    extractoSort_->headerClick(column);
+    vstExtracto->header()->setSortIndicator(
+        column, extractoSort_->headerSort().next() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder);
+}
+
+void TfrmMain2::vstMayorHeaderClick(int column) {
+    mayorSort_->headerClick(column);
+    vstMayor->header()->setSortIndicator(
+        column, mayorSort_->headerSort().next() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                      : Qt::AscendingOrder);
+}
+
+void TfrmMain2::vstConHeaderClick(int column) {
+    conModel_->headerClick(column);
+}
