@@ -182,10 +182,10 @@ TEST_F(ConciliacionRunTest, AStepThatFailsStopsWithItsMessageKeepingWhatWasStore
          },
          QStringLiteral("error insertando conciliación en la BBDD!"), 0, false, 0},
         {"ledger file gone",
-         [](ConciliacionRunTest& t, TConciliacion& con) { QFile::remove(con.fRutaMayor); },
+         [](ConciliacionRunTest&, TConciliacion& con) { QFile::remove(con.fRutaMayor); },
          QStringLiteral("No existe la ruta del mayor: "), 1, false, 0},
         {"statement file gone",
-         [](ConciliacionRunTest& t, TConciliacion& con) { QFile::remove(con.fRutaExtracto); },
+         [](ConciliacionRunTest&, TConciliacion& con) { QFile::remove(con.fRutaExtracto); },
          QStringLiteral("No existe la ruta del extracto: "), 1, false, 0},
         {"report not produced",
          [](ConciliacionRunTest& t, TConciliacion&) {
@@ -215,11 +215,12 @@ TEST_F(ConciliacionRunTest, AStepThatFailsStopsWithItsMessageKeepingWhatWasStore
         EXPECT_TRUE(rows(QStringLiteral("SELECT tipo FROM fichero")).isEmpty()) << c.name;
         EXPECT_EQ(rows(QStringLiteral("SELECT id FROM diferencias")).size(), c.diferencias)
             << c.name;
-        if (!ids.isEmpty())
+        if (!ids.isEmpty()) {
             EXPECT_EQ(QFileInfo::exists(
                           dir.file(QStringLiteral("projects/0001/%1/mayor.csv").arg(ids[0]))),
                       c.copias)
                 << c.name;
+        }
     }
 }
 
