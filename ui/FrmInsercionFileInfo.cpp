@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -183,9 +185,31 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     fillPreview();
 }
 
+namespace {
+
+// A selector holds "0" until the user picks a column: focusing it selects the text, so typing
+// a number replaces the 0 instead of making "01".
+class TSelectAllOnFocus : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The combo box takes the focus and hands its events to the line edit directly.
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* box = qobject_cast<QComboBox*>(watched); box && box->lineEdit())
+                QTimer::singleShot(0, box->lineEdit(), &QLineEdit::selectAll);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 QComboBox* TfrmInsercionFileInfo::makeSelector() {
     auto* box = new QComboBox(gColumnas);
     box->setEditable(true);
+    box->installEventFilter(new TSelectAllOnFocus(box));
     for (int i = 0; i <= 12; ++i)
         box->addItem(QString::number(i));
     box->setCurrentIndex(0);

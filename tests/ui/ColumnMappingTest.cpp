@@ -254,4 +254,15 @@ TEST_F(ColumnMapping, SelectorThatIsNoNumberKeepsTheWindowOpen) {
     EXPECT_EQ(info.fPatternColumns.fConceptoPos, 1);
 }
 
+TEST_F(ColumnMapping, TypingIntoAFocusedSelectorReplacesItsZero) {
+    TFileDataInfo info = TFileDataInfo::sinColumnas(textFile(3));
+    show(info, true, [&](TfrmInsercionFileInfo& w) {
+        w.activateWindow();
+        w.cbFecha->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QTest::keyClicks(w.cbFecha->lineEdit(), QStringLiteral("3"));
+        EXPECT_EQ(w.cbFecha->currentText(), QStringLiteral("3"));
+    });
+}
+
 }  // namespace
