@@ -4,6 +4,7 @@
 
 #include "core/CustomDateUtils.h"
 #include "engine/Actividad.h"
+#include "ui/ColumnTitles.h"
 
 TActividadModel::TActividadModel(const TActividad& actividad, QObject* parent)
     : QAbstractItemModel(parent), actividad_(actividad) {}
@@ -54,24 +55,8 @@ QVariant TActividadModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TActividadModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-        case ColPeriodo:
-            return QStringLiteral("Período");
-        case ColConcepto:
-            return QStringLiteral("Concepto");
-        case ColExtracto:
-            return QStringLiteral("Extracto");
-        case ColSubcuenta:
-            return QStringLiteral("Subcuenta");
-        default:
-            return QString();
-    }
+    static const char* const titles[] = {"", "Período", "Concepto", "Extracto", "Subcuenta"};
+    return columnTitle(titles, section, orientation, role, true);
 }
 
 void TActividadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ResultadoConciliacion.h"
+#include "ui/ColumnTitles.h"
 
 namespace {
 
@@ -149,13 +150,7 @@ QVariant TConModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TConModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    static const char* const titles[ColumnCount] = {
-        "", "Período", "Concepto", "Cobros", "Pagos", "Debe", "Haber", "Observaciones"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    static const char* const titles[] = {"",      "Período", "Concepto", "Cobros",
+                                         "Pagos", "Debe",    "Haber",    "Observaciones"};
+    return columnTitle(titles, section, orientation, role, true);
 }

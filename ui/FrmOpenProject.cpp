@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/DialogKit.h"
+#include "ui/ColumnTitles.h"
 #include "ui/FrmNewProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/UiResources.h"
@@ -75,18 +76,8 @@ QVariant TEmpresasModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TEmpresasModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-        case ColCodigo:
-            return QStringLiteral("Código");
-        case ColNombre:
-            return QStringLiteral("Nombre");
-        case ColAnyo:
-            return QStringLiteral("Año");
-        default:
-            return {};
-    }
+    static const char* const titles[] = {"Código", "Nombre", "Año"};
+    return columnTitle(titles, section, orientation, role, false);
 }
 
 std::function<void()>& TfrmOpenProject::terminarAplicacion() {

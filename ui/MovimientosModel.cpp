@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "import/Movimientos.h"
+#include "ui/ColumnTitles.h"
 
 TMovimientosModel::TMovimientosModel(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -60,22 +61,6 @@ QVariant TMovimientosModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TMovimientosModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-        case ColFecha:
-            return QStringLiteral("Fecha");
-        case ColConcepto:
-            return QStringLiteral("Concepto");
-        case ColDebe:
-            return QStringLiteral("Debe");
-        case ColHaber:
-            return QStringLiteral("Haber");
-        default:
-            return {};
-    }
+    static const char* const titles[] = {"Fecha", "Concepto", "Debe", "Haber"};
+    return columnTitle(titles, section, orientation, role, true);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/ColumnTitles.h"
 #include "ui/UiResources.h"
 
 using Nodo = TArbolConciliaciones::Nodo;
@@ -148,14 +149,10 @@ QVariant TProyectoModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TProyectoModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char* const titles[ColumnCount] = {
+    static const char* const titles[] = {
         "Nombre", "Fecha inicio",  "Fecha fin",          "Periodicidad",  "Extracto",
         "Mayor",  "Informe ZELTO", "Excel conciliación", "Fecha informe", "Realizado por"};
-    if (section < 0 || section >= ColumnCount)
-        return {};
-    return QString::fromUtf8(titles[section]);
+    return columnTitle(titles, section, orientation, role, false);
 }
 
 void TProyectoModel::sort(int column, Qt::SortOrder) {
