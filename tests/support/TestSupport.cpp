@@ -4,6 +4,17 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include <unistd.h>
+
+void usePrivateFirebirdLock() {
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QString dir =
+        QDir::tempPath() + QStringLiteral("/pardelia-tests-firebird-") + QString::number(getuid());
+    if (QDir().mkpath(dir))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+}
+
 QString testDataPath(const QString& name) {
     return QDir(QStringLiteral(PARDELIA_TEST_DATA)).filePath(name);
 }

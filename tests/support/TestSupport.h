@@ -4,6 +4,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Points the embedded database engine at a lock folder of this user's tests (unless the caller
+// chose one), so that a stray engine elsewhere on the machine cannot stall the suite. Child
+// processes inherit it, so they and the test share locks on the same files.
+void usePrivateFirebirdLock();
+
 // Path of a fixture under tests/data.
 QString testDataPath(const QString& name);
 

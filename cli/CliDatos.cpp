@@ -1,0 +1,62 @@
+#include "cli/CliDatos.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/CliCommand.h"
+#include "core/DiskLayout.h"
+#include "store/BBDDUtil.h"
+#include "store/DbConnection.h"
+
+bool abrirBaseDatosCli(TDbConnection& connection, QString& error) {
+    if (TBBDDUtil::getConnectionADOCod(connection, true))
+        return true;
+    const QString file = QDir::current().absoluteFilePath(TBBDDUtil::defaultDatabase());
+    error = QFileInfo::exists(file)
+                ? QStringLiteral("No se ha podido establecer la conexión con la BD: %1").arg(file)
+                : QStringLiteral(
+                      "No existe la base de datos %1 (se crea con pardelia-cli "
+                      "crear-bd)")
+                      .arg(file);
+    return false;
+}
+
+QString rutaProgramaCli(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    const QString relativa =
+        QDir(TDiskLayout::programFolder()).relativeFilePath(QFileInfo(path).absoluteFilePath());
+    return QDir::fromNativeSeparators(relativa);
+}
+
+int parsePeriodicidadCli(const QString& text) {
+    if (text == QStringLiteral("mensual"))
+        return 1;
+    if (text == QStringLiteral("trimestral"))
+        return 2;
+    if (text == QStringLiteral("anual"))
+        return 3;
+    return 0;
+}
+
+QString periodicidadTextoCli(int periodicidad) {
+    switch (periodicidad) {
+        case 1:
+            return QStringLiteral("mensual");
+        case 2:
+            return QStringLiteral("trimestral");
+        case 3:
+            return QStringLiteral("anual");
+        default:
+            return {};
+    }
+}
+
+double importeCli(Money m) {
+    return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
+}
+
+void printJsonCli(const nlohmann::ordered_json& json) {
+    printOut(QString::fromStdString(
+        json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include "core/Money.h"
+
+class TDbConnection;
+
+// What the commands on stored data share: the database and the program folder found as the
+// desktop program finds them, and the JSON forms of stored values.
+
+// Opens the database of the working folder the way the desktop program opens it. False with
+// the reason, naming the file, in `error`.
+[[nodiscard]] bool abrirBaseDatosCli(TDbConnection& connection, QString& error);
+
+// `path` relative to the program folder with "/" separators; empty when `path` is empty or
+// names no file on disk.
+QString rutaProgramaCli(const QString& path);
+
+// "mensual", "trimestral", "anual" for 1, 2, 3; 0 and "" for anything else.
+int parsePeriodicidadCli(const QString& text);
+QString periodicidadTextoCli(int periodicidad);
+
+// Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
+double importeCli(Money m);
+
+inline std::string utf8Cli(const QString& s) {
+    return s.toStdString();
+}
+
+// Pretty JSON on stdout, invalid UTF-8 replaced.
+void printJsonCli(const nlohmann::ordered_json& json);
