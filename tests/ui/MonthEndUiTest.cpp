@@ -9,14 +9,14 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include "desk/ConModel.h"
+#include "desk/ConciliacionRun.h"
+#include "desk/ProyectoModel.h"
 #include "tests/cli/ProgramaCli.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ConModel.h"
-#include "ui/ConciliacionRun.h"
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
 #include "ui/MemoDialog.h"
-#include "ui/ProyectoModel.h"
 
 namespace {
 
