@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -58,6 +59,14 @@ bool correr(const QString& programa, const QString& trabajo, const QStringList& 
     return true;
 }
 
+// CPU seconds of the ended child processes so far, user and system.
+double cpuHijos() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 // The whole month-end process of one company: pardelia-cli guardar started, both inputs
@@ -107,6 +116,8 @@ static void BM_GuardarProceso20000(benchmark::State& bs) {
                            QStringLiteral("5720001"),
                            QStringLiteral("--nombre-subcuenta"),
                            QStringLiteral("Banco Norte")};
+    // On a shared machine the wall time depends on the load; the process's own CPU time does not.
+    const double cpuAntes = cpuHijos();
     for (auto _ : bs) {
         QString salida;
         if (!correr(programa, trabajo, args, &salida)) {
@@ -114,6 +125,8 @@ static void BM_GuardarProceso20000(benchmark::State& bs) {
             return;
         }
     }
+    bs.counters["cpu_s_proceso"] =
+        benchmark::Counter(cpuHijos() - cpuAntes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GuardarProceso20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
