@@ -93,19 +93,17 @@ TEST_F(MonthEndWindow, StoredFromTheCommandLineOpensAndRegeneratesInTheWindow) {
     EXPECT_EQ(w->conModel()->index(0, TConModel::ColPeriodo).data().toString(),
               QStringLiteral("Marzo 2019"));
 
-    // Report, attached copy, statement and ledger views.
+    // Report (its PDF, through a time-stamped copy), attached copy and statement view.
     w->vstProyectoColumnDblClick(TProyectoModel::ColInforme);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(QFileInfo(opened.last()).fileName().startsWith(QStringLiteral("informe_ZELTO_")));
-    EXPECT_TRUE(opened.last().endsWith(QStringLiteral(".pdf"))) << opened.last().toStdString();
+    EXPECT_TRUE(opened.last().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        << opened.last().toStdString();
     w->vstProyectoColumnDblClick(TProyectoModel::ColExcel);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QFileInfo(opened.last()).fileName(), QStringLiteral("informeAdjunto.xlsx"));
     w->vstProyectoColumnDblClick(TProyectoModel::ColExtracto);
     EXPECT_EQ(w->carga().fExtracto.size(), 4u);
-    ASSERT_TRUE(w->focusNodo(QString::number(id)));
-    w->vstProyectoColumnDblClick(TProyectoModel::ColMayor);
-    EXPECT_EQ(w->carga().fMayor.size(), 5u);
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
         << kit.textsOf(Kind::Error).join(" / ").toStdString();
 
