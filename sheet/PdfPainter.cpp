@@ -1,5 +1,6 @@
 #include "sheet/PdfPainter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "sheet/NumberFormat.h"
 
 namespace {
@@ -319,7 +321,15 @@ bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QSt
     const std::vector<Span> rowPages =
         paginate(layout.rowHeight, layout.firstRow, printableH / scale);
 
-    QPdfWriter writer(pdfPath);
+    // The writer cannot report a failed write: it paints into memory, and the bytes then reach
+    // the file through a checked write under a temporary name.
+    QBuffer pdfBytes;
+    if (!pdfBytes.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("no se puede escribir el PDF %1").arg(pdfPath);
+        return false;
+    }
+    QPdfWriter writer(&pdfBytes);
     writer.setResolution(kResolution);
     writer.setPageLayout(
         QPageLayout(pageSize, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -353,7 +363,8 @@ bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QSt
             *error = QStringLiteral("no se puede escribir el PDF %1").arg(pdfPath);
         return false;
     }
-    return true;
+    pdfBytes.close();
+    return writeFileSafely(pdfPath, pdfBytes.data(), error);
 }
 
 bool setPrintSetup(TPageSetup& page, bool fitWide, bool fitTall, const QString& printArea) {

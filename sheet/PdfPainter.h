@@ -11,8 +11,9 @@
 // grown with the fonts, fonts, colours, fills, bottom borders and alignment are drawn, and
 // values are shown through their number format with Spanish separators (1.234,50;
 // 05/03/2019). Text spills into empty neighbours; numbers that do not fit show ####.
-// Needs a QGuiApplication. False with the reason in `error` when the sheet is empty or the
-// file cannot be written.
+// Needs a QGuiApplication. The PDF is made in memory and written under a temporary name
+// beside the destination, which it replaces only when whole. False with the reason in `error`
+// when the sheet is empty or the file cannot be written (the previous file then stays).
 [[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
                             QString* error);
 
