@@ -205,8 +205,20 @@ bool TBBDDUtil::insertFichero(const TBBDDContext& db, int idConciliacion, int ti
     }
 }
 
+QString TBBDDUtil::textoAjustado(const QString& texto, int ancho) {
+    // The column counts characters, not UTF-16 units: a character outside the basic plane is
+    // one character there.
+    const QList<uint> puntos = texto.toUcs4();
+    if (puntos.size() <= ancho)
+        return texto;
+    const int corte = std::max(0, ancho - 3);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(puntos.constData()), corte) +
+           QStringLiteral("...");
+}
+
 bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
-                                  const std::vector<const TNodoCon*>& nodosInOrder) {
+                                  const std::vector<const TNodoCon*>& nodosInOrder,
+                                  TFilasNoGuardadas* noGuardadas) {
     TDbConnection& c = db.adoConnection;
     // One transaction for all rows: with forced writes every commit waits for the disk.
     const bool ownTransaction = !c.inTransaction();
@@ -217,6 +229,8 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
         return false;
     }
     bool allWritten = true;
+    int failed = 0;
+    QString reason;
     try {
         TDbQuery q(c, QStringLiteral(
                           "INSERT INTO DIFERENCIAS(idconciliacion,fecha,concepto,cobros,pagos,debe,"
@@ -228,7 +242,9 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
             try {
                 q.bindInt(0, idConciliacion);
                 q.bindDate(1, n->fFechaD);
-                q.bindText(2, n->fConcepto);
+                // A longer concept is kept cut, so the line is stored; the report made from
+                // the run keeps the whole text.
+                q.bindText(2, textoAjustado(n->fConcepto, kAnchoConcepto));
                 q.bindMoney(3, n->fCobros);
                 q.bindMoney(4, n->fPagos);
                 q.bindMoney(5, n->fDebe);
@@ -239,18 +255,29 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
                     q.bindNull(7);
                 else
                     q.bindText(7, n->fObservaciones);
-                q.bindText(8, n->fRealizadoPor);
+                q.bindText(8, textoAjustado(n->fRealizadoPor, kAnchoRealizadoPor));
                 q.bindDateTime(9, n->fRealizadoFechaD);
                 q.execute();
-            } catch (const TDbError&) {
+            } catch (const TDbError& e) {
                 allWritten = false;  // the row is skipped; the others are still stored
+                ++failed;
+                reason = e.text();
             }
         }
-    } catch (const TDbError&) {
+    } catch (const TDbError& e) {
+        allWritten = false;
+        failed = static_cast<int>(nodosInOrder.size());
+        reason = e.text();
+    }
+    if (ownTransaction && !commitIfOpen(c)) {
+        failed = static_cast<int>(nodosInOrder.size());
+        reason = QStringLiteral("no se ha podido confirmar la transacción");
         allWritten = false;
     }
-    if (ownTransaction && !commitIfOpen(c))
-        return false;
+    if (noGuardadas) {
+        noGuardadas->count = failed;
+        noGuardadas->reason = reason;
+    }
     return allWritten;
 }
 
@@ -263,7 +290,7 @@ bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
                                   "observaciones=:observaciones,realizadoPor=:realizadoPor,"
                                   "realizadoFecha=:realizadoFecha WHERE id=:id"));
         q.bindDate(0, nodo.fFechaD);
-        q.bindText(1, nodo.fConcepto);
+        q.bindText(1, textoAjustado(nodo.fConcepto, kAnchoConcepto));
         q.bindMoney(2, nodo.fCobros);
         q.bindMoney(3, nodo.fPagos);
         q.bindMoney(4, nodo.fDebe);

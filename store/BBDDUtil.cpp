@@ -85,12 +85,14 @@ bool hasRows(const TBBDDContext& db, const QString& sql, const QString& message)
     }
 }
 
-// Only the letters a to z become capitals, as the lookup was always made.
-QString upperAsciiLetters(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+// Capitals as the database's UPPER makes them: every letter by its own simple mapping (ñ, á,
+// ü, ç...), one character for one. Upper-casing only a to z made "Caja España" miss its bank.
+QString upperComoLaBase(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t upper = QChar::toUpper(c);
+        out += QString::fromUcs4(&upper, 1);
     }
     return out;
 }
@@ -124,7 +126,7 @@ QString TBBDDUtil::getIdEntidadBancaria(const TBBDDContext& db, const QString& n
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("SELECT id FROM entidadBancaria where upper(nombre)=:nombre"));
-        q.bindText(0, upperAsciiLetters(nombre));
+        q.bindText(0, upperComoLaBase(nombre));
         for (q.open(); !q.eof(); q.next())
             id = q.asText(0);
         return id;
@@ -271,14 +273,42 @@ bool TBBDDUtil::deleteCuentasContables(const TBBDDContext& db, const QString& co
 }
 
 bool TBBDDUtil::deleteEmpresa(const TBBDDContext& db, const QString& codEmpresa) {
+    // All rows or none: a step that fails (a locked row) must not leave the company without
+    // its reconciliations and accounts.
+    TDbConnection& c = db.adoConnection;
+    const bool ownTransaction = !c.inTransaction();
+    try {
+        if (ownTransaction)
+            c.beginTrans();
+    } catch (const TDbError& e) {
+        showError(db, QStringLiteral("No se han podido eliminar: "), e);
+        return false;
+    }
     // Rows that point to the accounts go before the accounts, the accounts before the company.
-    if (!deleteConciliaciones(db, codEmpresa))
+    const bool deleted =
+        deleteConciliaciones(db, codEmpresa) && deleteCuentasBancarias(db, codEmpresa) &&
+        deleteCuentasContables(db, codEmpresa) &&
+        bbdd::execute(
+            db, QStringLiteral("DELETE FROM empresa WHERE codEmpresa=") + quotedStr(codEmpresa),
+            QStringLiteral("No se han podido eliminar: "));
+    if (!ownTransaction)
+        return deleted;
+    try {
+        if (!deleted) {
+            c.rollbackTrans();
+            return false;
+        }
+        c.commitTrans();
+        return true;
+    } catch (const TDbError& e) {
+        if (c.inTransaction()) {
+            try {
+                c.rollbackTrans();
+            } catch (const TDbError&) {
+            }
+        }
+        if (deleted)
+            showError(db, QStringLiteral("No se han podido eliminar: "), e);
         return false;
-    if (!deleteCuentasBancarias(db, codEmpresa))
-        return false;
-    if (!deleteCuentasContables(db, codEmpresa))
-        return false;
-    return bbdd::execute(
-        db, QStringLiteral("DELETE FROM empresa WHERE codEmpresa=") + quotedStr(codEmpresa),
-        QStringLiteral("No se han podido eliminar: "));
+    }
 }

@@ -326,9 +326,17 @@ TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     auto dict =
         makeDiferencias({{1, Money::fromRaw(1)}, {2, Money::fromRaw(2)}, {3, Money::fromRaw(3)}});
-    dict.rbegin()->second->fConcepto = QString(1001, QLatin1Char('c'));       // too long
+    db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION linea_rechazada 'linea rechazada'"));
+    db.con.executeImmediate(
+        QStringLiteral("CREATE TRIGGER rechaza FOR diferencias BEFORE INSERT AS BEGIN "
+                       "IF (NEW.concepto = 'rechazada') THEN EXCEPTION linea_rechazada; END"));
+    dict.rbegin()->second->fConcepto = QStringLiteral("rechazada");
     std::next(dict.begin())->second->fConcepto = QString(1000, QChar(0xF1));  // fits exactly
-    EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict));
+    TBBDDUtil::TFilasNoGuardadas noGuardadas;
+    EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict, &noGuardadas));
+    EXPECT_EQ(noGuardadas.count, 1);
+    EXPECT_TRUE(noGuardadas.reason.contains(QStringLiteral("linea rechazada")))
+        << noGuardadas.reason.toStdString();
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
     EXPECT_TRUE(db.errors().isEmpty());
     EXPECT_FALSE(db.con.inTransaction());
@@ -339,6 +347,45 @@ TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     EXPECT_TRUE(db.con.inTransaction());
     db.con.rollbackTrans();
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
+}
+
+// A concept longer than its column used to fail its row, which was then left out of the
+// stored reconciliation and of every report made again from it.
+TEST_F(ConciliacionStore, LongTextsAreStoredCutInsteadOfDropped) {
+    TConciliacion c = makeConciliacion();
+    ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
+    const QString astral = QString::fromUcs4(U"\U0001D11E");  // one character, two units
+    const struct {
+        QString concepto;
+        QString stored;
+    } cases[] = {
+        {QString(1000, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {QString(1001, QLatin1Char('b')), QString(997, QLatin1Char('b')) + QStringLiteral("...")},
+        {QString(5000, QChar(0xF1)), QString(997, QChar(0xF1)) + QStringLiteral("...")},
+        {astral.repeated(1000), astral.repeated(1000)},
+        {astral.repeated(1200), astral.repeated(997) + QStringLiteral("...")},
+    };
+    std::map<int, std::unique_ptr<TNodoCon>> dict;
+    int key = 0;
+    for (const auto& k : cases) {
+        auto n = std::make_unique<TNodoCon>();
+        n->fConcepto = k.concepto;
+        n->fRealizadoPor = QString(150, QLatin1Char('r'));
+        dict.emplace(++key, std::move(n));
+    }
+    TBBDDUtil::TFilasNoGuardadas noGuardadas;
+    EXPECT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict, &noGuardadas));
+    EXPECT_EQ(noGuardadas.count, 0);
+    TDiferenciasDict back;
+    ASSERT_TRUE(TBBDDUtil::loadDiferencias(ctx, c.fId, back));
+    ASSERT_EQ(back.size(), std::size(cases));
+    auto it = back.begin();
+    for (const auto& k : cases) {
+        EXPECT_EQ(it->second->fConcepto, k.stored) << k.concepto.size();
+        EXPECT_EQ(it->second->fRealizadoPor, QString(97, QLatin1Char('r')) + QStringLiteral("..."));
+        ++it;
+    }
+    EXPECT_TRUE(db.errors().isEmpty());
 }
 
 TEST_F(ConciliacionStore, NotesAndFlagsAreUpdated) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "tests/store/StoreTestSupport.h"
 
 namespace {
@@ -73,6 +75,50 @@ TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("B3"), QStringLiteral("Banco Norte")));
     const QString id = TBBDDUtil::getIdEntidadBancaria(ctx, QStringLiteral("banco norte"));
     EXPECT_TRUE(id == QStringLiteral("B1") || id == QStringLiteral("B3"));
+    EXPECT_TRUE(db.errors().isEmpty());
+}
+
+// The lookup used to upper-case only a to z while the database's UPPER also takes ñ and the
+// accented letters: "Caja España" then never found its bank and a new one was made every time.
+TEST_F(EmpresaStore, BankLookupUpperCasesAsTheDatabaseDoes) {
+    ASSERT_TRUE(
+        TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("CE"), QStringLiteral("Caja España")));
+    ASSERT_TRUE(TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("BA"),
+                                                 QStringLiteral("BANCO ANDALUCÍA")));
+    const struct {
+        QString typed;
+        QString expected;
+    } cases[] = {
+        {"Caja España", "CE"},     {"CAJA ESPAÑA", "CE"},     {"caja españa", "CE"},
+        {"banco andalucía", "BA"}, {"Banco Andalucía", "BA"}, {"Banco Andalucia", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TBBDDUtil::getIdEntidadBancaria(ctx, c.typed), c.expected)
+            << c.typed.toStdString();
+
+    // Every small letter of the Latin, Greek and Cyrillic blocks finds a bank stored under it.
+    db.con.beginTrans();
+    QList<char32_t> letters;
+    QSet<char32_t> capitals;  // two small letters with one capital (s, ſ) would be one bank
+    for (char32_t c = 0x61; c < 0x530; ++c) {
+        const char32_t capital = QChar::toUpper(c);
+        if (QChar::isLower(c) && capital != c && !capitals.contains(capital)) {
+            capitals.insert(capital);
+            letters << c;
+            TDbQuery q(db.con,
+                       QStringLiteral("INSERT INTO entidadBancaria(id,nombre) VALUES(:id,:n)"));
+            q.bindText(0, QStringLiteral("L%1").arg(static_cast<uint>(c)));
+            q.bindText(1, QStringLiteral("x") + QString::fromUcs4(&c, 1));
+            q.execute();
+        }
+    }
+    db.con.commitTrans();
+    ASSERT_GT(letters.size(), 300);
+    for (const char32_t c : letters)
+        EXPECT_EQ(
+            TBBDDUtil::getIdEntidadBancaria(ctx, QStringLiteral("X") + QString::fromUcs4(&c, 1)),
+            QStringLiteral("L%1").arg(static_cast<uint>(c)))
+            << "U+" << std::hex << static_cast<uint>(c);
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
@@ -204,7 +250,9 @@ TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
+// The steps run in one transaction: a failing step used to leave the company row without its
+// reconciliations and accounts.
+TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStepAndUndoesTheStepsBefore) {
     addCompanyWithData(db, QStringLiteral("0001"));
     db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION cuenta_bloqueada 'cuenta bloqueada'"));
     db.con.executeImmediate(
@@ -215,7 +263,7 @@ TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
     EXPECT_TRUE(db.errors()[0].startsWith(
         QStringLiteral("No se han podido eliminar las cuentas bancarias asociadas: ")));
     EXPECT_TRUE(db.errors()[0].contains(QStringLiteral("cuenta bloqueada")));
-    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 0);  // the step before stays done
+    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 1);  // the step before is undone
     EXPECT_EQ(db.count(QStringLiteral("cuentaBancaria")), 1);
     EXPECT_EQ(db.count(QStringLiteral("cuentaContable")), 1);
     EXPECT_EQ(db.count(QStringLiteral("empresa")), 1);
