@@ -8,6 +8,7 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "core/SafeFile.h"
 #include "engine/ResultadoConciliacion.h"
 #include "engine/Saldos.h"
 #include "import/Movimientos.h"
@@ -77,8 +78,10 @@ bool TInformeService::doShowFileCopy(const QString& path, int kind) {
             kCaptionError);
         return false;
     }
-    if (!QFile::copy(chosen, copy)) {
-        fKit.mostrarError(QStringLiteral("No se ha podido crear el informe temporal: ") + copy,
+    QString reason;
+    if (!copyFileSafely(chosen, copy, &reason)) {
+        fKit.mostrarError(QStringLiteral("No se ha podido crear el informe temporal: ") + copy +
+                              QStringLiteral(" (") + reason + QLatin1Char(')'),
                           kCaptionError);
         return false;
     }
@@ -146,15 +149,19 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
 }
 
 void TInformeService::doCopyAttachment(TConciliacion& con) {
-    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
-        (void)QFile::remove(con.fRutaAdjunto);
-    if (!QFileInfo(con.fRutaInforme).isFile())
+    // Without a report the old attachment just goes; with one, the attachment beside it is
+    // replaced only by a whole copy.
+    if (!QFileInfo(con.fRutaInforme).isFile()) {
+        if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
+            (void)QFile::remove(con.fRutaAdjunto);
         return;
+    }
     const QString adjunto = QDir::toNativeSeparators(
         QDir(QFileInfo(con.fRutaInforme).path()).filePath(TDiskLayout::informeAdjuntoName()));
-    if (QFileInfo::exists(adjunto))
-        (void)QFile::remove(adjunto);
-    if (!QFile::copy(con.fRutaInforme, adjunto))
+    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto) &&
+        QFileInfo(con.fRutaAdjunto).absoluteFilePath() != QFileInfo(adjunto).absoluteFilePath())
+        (void)QFile::remove(con.fRutaAdjunto);
+    if (!copyFileSafely(con.fRutaInforme, adjunto, nullptr))
         return;
     if (fConnection && TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 4, adjunto,
                                                 QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))

@@ -160,7 +160,8 @@ void TTnodoConExcelWriter::OpenExcelBook() {
         return;
     }
     SetVisible(true);
-    if (!CreateBook(FFileName)) {
+    // Kept in memory until SaveExcelBook: no empty workbook ever stands under the report's name.
+    if (!NewBook(FFileName)) {
         SetErrorMessage(QStringLiteral("Error obteniendo Libro de trabajo ") + FFileName);
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 #include <stdexcept>
@@ -362,6 +363,31 @@ TEST_F(WriterFixture, RepeatedLineKeyEndsTheRun) {
         (void)TExcelUtils::doExportVst(arbol.orden, QString(), cabecera(),
                                        dir.file(QStringLiteral("r.xlsx")), a, b, r1, r2, kit),
         std::runtime_error);
+}
+
+// A run that stops between the workbook's creation and its save (here a repeated line key)
+// used to leave the empty workbook of the creation step under the report's name, in place of
+// a complete earlier report.
+TEST_F(WriterFixture, InterruptedRunLeavesNoStubAndKeepsTheEarlierReport) {
+    TArbol repetido;
+    repetido.add(QStringLiteral("02/01/2024"), QStringLiteral("x_1_s")).fHaber = eur(1);
+    repetido.add(QStringLiteral("02/01/2024"), QStringLiteral("x_1_s")).fHaber = eur(2);
+    int a = 0, b = 0, r1 = 0, r2 = 0;
+    const QString nuevo = dir.file(QStringLiteral("nuevo.xlsx"));
+    EXPECT_THROW((void)TExcelUtils::doExportVst(repetido.orden, QString(), cabecera(), nuevo, a, b,
+                                                r1, r2, kit),
+                 std::runtime_error);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString anterior = exportar(TArbol(), QStringLiteral("Empresa Uno"), cabecera());
+    EXPECT_THROW((void)TExcelUtils::doExportVst(repetido.orden, QString(), cabecera(), anterior, a,
+                                                b, r1, r2, kit),
+                 std::runtime_error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("informe.xlsx")});
+    TInformeLeido leido(anterior);
+    ASSERT_TRUE(leido.ok());
+    EXPECT_EQ(leido.text(1, A), QStringLiteral("Empresa Uno"));
 }
 
 }  // namespace
