@@ -3,6 +3,7 @@
 
 #include "cli/CliCommand.h"
 #include "store/BBDDUtil.h"
+#include "store/DbEngine.h"
 #include "store/Schema.h"
 
 namespace {
@@ -23,6 +24,9 @@ int run(const QStringList& args) {
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("No se puede crear la carpeta %1").arg(folder));
+    // A stuck engine elsewhere would make the attach wait forever.
+    if (!TDbEngine::startLockFree(5000))
+        return failure(TDbEngine::lockedMessage());
     try {
         TDbConnection con;
         createC43Database(con, file, true);

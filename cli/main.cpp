@@ -8,6 +8,8 @@
 #include "cli/CliCommand.h"
 #include "core/Global.h"
 #include "core/QtEnvironment.h"
+#include "core/TerminationSignals.h"
+#include "store/DbEngine.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ QString helpText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists: the database engine must never see SIGTERM or SIGINT. The
+    // commands have no loop to leave, so a signal rolls back and ends the engine at once.
+    TTerminationSignals::block();
+    TTerminationSignals::watch(
+        {}, [] { TDbEngine::shutdown(1000); }, 0);
     // Painting PDFs needs a GUI application object, never a display.
     prepareHeadlessQt();
     QGuiApplication app(argc, argv);
@@ -59,8 +66,13 @@ int main(int argc, char** argv) {
                      c.help);
             return kExitOk;
         }
-        TAppObjects objects;
-        return c.run(args);
+        int status = kExitFailure;
+        {
+            TAppObjects objects;
+            status = c.run(args);
+        }
+        TDbEngine::shutdown();
+        return status;
     }
     return usageError(QStringLiteral("orden desconocida: %1").arg(name));
 }

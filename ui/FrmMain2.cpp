@@ -746,6 +746,14 @@ void TfrmMain2::bEliminarConciliacionClick() {
                                           d.fNombre + QStringLiteral("\" ?"),
                                       kCaptionConfirmar))
         return;
+    // The row goes first; the folder is moved aside only once the database let it go, so a
+    // refusal leaves both as they were.
+    if (!fadoconnection_->isOpen() ||
+        !TBBDDUtil::deleteConciliacion({*fadoconnection_, kit_}, d.fId.toInt())) {
+        kit_.mostrarError(QStringLiteral("No se ha podido eliminar la conciliación: ") + d.fNombre,
+                          kCaptionError);
+        return;
+    }
     const QString carpeta = QDir::toNativeSeparators(
         QDir(TDiskLayout::companyFolder(state_.fCodEmpresa)).filePath(d.fId));
     if (QFileInfo(carpeta).isDir()) {
@@ -754,15 +762,12 @@ void TfrmMain2::bEliminarConciliacionClick() {
                 .filePath(QStringLiteral("DEL_") +
                           TCustomDateUtils::dateTimeToStringNoSep(nowDateTime()) +
                           QStringLiteral("_") + d.fId));
-        if (!QDir().rename(carpeta, destino)) {
-            kit_.mostrarError(
-                QStringLiteral("No se ha podido eliminar la conciliación: ") + d.fNombre,
-                kCaptionError);
-            return;
-        }
+        if (!QDir().rename(carpeta, destino))
+            kit_.mostrarError(QStringLiteral("La conciliación %1 se ha eliminado de la base de "
+                                             "datos, pero su carpeta %2 no se ha podido apartar")
+                                  .arg(d.fNombre, carpeta),
+                              kCaptionError);
     }
-    if (fadoconnection_->isOpen())
-        TBBDDUtil::deleteConciliacion({*fadoconnection_, kit_}, d.fId.toInt());
     loadConciliacionesEmpresa();
 }
 

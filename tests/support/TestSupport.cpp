@@ -4,6 +4,14 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+void usePrivateEngineLock() {
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString folder = QStringLiteral(PARDELIA_TEST_ENGINE_LOCK);
+        QDir().mkpath(folder);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    }
+}
+
 QString testDataPath(const QString& name) {
     return QDir(QStringLiteral(PARDELIA_TEST_DATA)).filePath(name);
 }

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Points the database engine's machine-wide lock folder (FIREBIRD_LOCK) at a folder of this
+// build, unless the caller set one: a stray program elsewhere on the machine then cannot
+// stall the suite. Called by every test main before anything starts the engine.
+void usePrivateEngineLock();
+
 // Path of a fixture under tests/data.
 QString testDataPath(const QString& name);
 
