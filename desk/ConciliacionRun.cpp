@@ -1,4 +1,4 @@
-#include "ui/ConciliacionRun.h"
+#include "desk/ConciliacionRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +8,10 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/SafeFile.h"
+#include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "store/DbConnection.h"
-#include "ui/MainState.h"
 
 namespace {
 
