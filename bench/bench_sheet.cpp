@@ -101,12 +101,11 @@ static bool writeGeneratedZip(const QString& path, const std::vector<GeneratedPa
     bool ok = true;
     for (const GeneratedPart& p : parts) {
         zip_fileinfo info{};
-        ok = ok && zipOpenNewFileInZip(zf, p.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                       nullptr, Z_DEFLATED, 9) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip(zf, p.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, 9) == ZIP_OK;
         const auto put = [&](const std::string& s) {
-            ok = ok && (s.empty() ||
-                        zipWriteInFileInZip(zf, s.data(), static_cast<unsigned>(s.size())) ==
-                            ZIP_OK);
+            ok = ok && (s.empty() || zipWriteInFileInZip(
+                                         zf, s.data(), static_cast<unsigned>(s.size())) == ZIP_OK);
         };
         put(p.head);
         std::string block;
@@ -178,9 +177,9 @@ static void readHostile(benchmark::State& state, const QString& path) {
 static void BM_HostileSharedStrings(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
-    std::vector<GeneratedPart> parts =
-        xlsxFrame("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
-                  "</sheetData></worksheet>");
+    std::vector<GeneratedPart> parts = xlsxFrame(
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+        "</sheetData></worksheet>");
     parts.push_back({"xl/sharedStrings.xml", "<sst>", "<si/>", 13'000'000, "</sst>"});
     if (!writeGeneratedZip(path, parts)) {
         state.SkipWithError("cannot write the workbook");

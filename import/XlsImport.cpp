@@ -101,9 +101,11 @@ void TXlsImport::Open() {
         // The reader knows why (a zip bomb, a missing part, a row out of range): say it after
         // the message the loaders expect, naming the file the reason is about.
         const QString reason = FExcel->LastError();
-        SetErrorMessage(reason.isEmpty() ? failure
-                                         : failure + QStringLiteral(". %1: %2").arg(
-                                                         QFileInfo(FFileName).fileName(), reason));
+        SetErrorMessage(
+            reason.isEmpty()
+                ? failure
+                : failure +
+                      QStringLiteral(". %1: %2").arg(QFileInfo(FFileName).fileName(), reason));
         return;
     }
     try {

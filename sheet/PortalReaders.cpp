@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -321,8 +321,7 @@ QString shownText(const std::string& raw) {
 
 std::unique_ptr<TWorkbook> readHtmlBytes(const QByteArray& bytes, TReadBudget& budget) {
     const QByteArray utf8 = decodeText(bytes).toUtf8();
-    TXmlPull pull(memorySource(std::string_view(utf8.constData(), std::size_t(utf8.size()))),
-                  true);
+    TXmlPull pull(memorySource(std::string_view(utf8.constData(), std::size_t(utf8.size()))), true);
     SheetFill fill(budget, &pull);
     auto book = std::make_unique<TWorkbook>();
     TWorksheet& ws = book->addSheet(QStringLiteral("Hoja1"));
@@ -380,8 +379,8 @@ std::unique_ptr<TWorkbook> readHtmlBytes(const QByteArray& bytes, TReadBudget& b
                 inCell = true;
                 text.clear();
                 num = pull.attribute("num", &hasNum);
-                span = static_cast<int>(std::clamp(parseCount(pull.attribute("colspan"), 1), 1LL,
-                                                   1000LL));
+                span = static_cast<int>(
+                    std::clamp(parseCount(pull.attribute("colspan"), 1), 1LL, 1000LL));
             } else if (inCell && (n == "br" || n == "p" || n == "div")) {
                 text += ' ';
             }

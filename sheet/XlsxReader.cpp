@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "core/DateValue.h"
 #include <QFileInfo>
+#include "core/DateValue.h"
 
 #include "sheet/NumberFormat.h"
 #include "sheet/ReadLimits.h"
@@ -234,8 +234,8 @@ void XlsxReader::readSharedStrings(const QString& part) {
                                      .arg(part)
                                      .arg(declared)
                                      .arg(budget_.fileKB()));
-                        strings_.reserve(static_cast<std::size_t>(
-                            std::min<long long>(declared, 1 << 20)));
+                        strings_.reserve(
+                            static_cast<std::size_t>(std::min<long long>(declared, 1 << 20)));
                     }
                 } else if (n == "si") {
                     inItem = true;

@@ -1,6 +1,7 @@
 #include "sheet/XmlPull.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -41,15 +42,13 @@ std::uint32_t htmlEntity(std::string_view name) {
         const char* name;
         std::uint32_t code;
     } kEntities[] = {
-        {"nbsp", 0xA0},   {"euro", 0x20AC},  {"aacute", 0xE1}, {"eacute", 0xE9},
-        {"iacute", 0xED}, {"oacute", 0xF3},  {"uacute", 0xFA}, {"Aacute", 0xC1},
-        {"Eacute", 0xC9}, {"Iacute", 0xCD},  {"Oacute", 0xD3}, {"Uacute", 0xDA},
-        {"ntilde", 0xF1}, {"Ntilde", 0xD1},  {"uuml", 0xFC},   {"Uuml", 0xDC},
-        {"ccedil", 0xE7}, {"Ccedil", 0xC7},  {"ordf", 0xAA},   {"ordm", 0xBA},
-        {"iexcl", 0xA1},  {"iquest", 0xBF},  {"middot", 0xB7}, {"laquo", 0xAB},
-        {"raquo", 0xBB},  {"copy", 0xA9},    {"reg", 0xAE},    {"deg", 0xB0},
-        {"agrave", 0xE0}, {"egrave", 0xE8},  {"ograve", 0xF2}, {"ndash", 0x2013},
-        {"mdash", 0x2014}};
+        {"nbsp", 0xA0},   {"euro", 0x20AC},  {"aacute", 0xE1}, {"eacute", 0xE9}, {"iacute", 0xED},
+        {"oacute", 0xF3}, {"uacute", 0xFA},  {"Aacute", 0xC1}, {"Eacute", 0xC9}, {"Iacute", 0xCD},
+        {"Oacute", 0xD3}, {"Uacute", 0xDA},  {"ntilde", 0xF1}, {"Ntilde", 0xD1}, {"uuml", 0xFC},
+        {"Uuml", 0xDC},   {"ccedil", 0xE7},  {"Ccedil", 0xC7}, {"ordf", 0xAA},   {"ordm", 0xBA},
+        {"iexcl", 0xA1},  {"iquest", 0xBF},  {"middot", 0xB7}, {"laquo", 0xAB},  {"raquo", 0xBB},
+        {"copy", 0xA9},   {"reg", 0xAE},     {"deg", 0xB0},    {"agrave", 0xE0}, {"egrave", 0xE8},
+        {"ograve", 0xF2}, {"ndash", 0x2013}, {"mdash", 0x2014}};
     for (const auto& e : kEntities)
         if (name == e.name)
             return e.code;
@@ -201,9 +200,11 @@ void TXmlPull::skipSpecial() {
         tail = 2;
     } else {
         // DOCTYPE, with an internal subset in brackets.
-        const std::size_t bracket = find('[', 2);
         const std::size_t close = find('>', 2);
-        if (bracket != std::string::npos && bracket < close) {
+        const std::size_t bracket = close == std::string::npos
+                                        ? std::string::npos
+                                        : std::string_view(buffer_).substr(pos_, close).find('[');
+        if (bracket != std::string::npos) {
             end = find("]>", bracket);
             tail = 2;
         } else {
@@ -311,8 +312,8 @@ TXmlPull::Event TXmlPull::next() {
         if (buffer_[pos_] != '<') {
             std::size_t lt = 0;
             for (std::size_t from = 0;;) {
-                const void* hit = std::memchr(buffer_.data() + pos_ + from, '<',
-                                              buffer_.size() - pos_ - from);
+                const void* hit =
+                    std::memchr(buffer_.data() + pos_ + from, '<', buffer_.size() - pos_ - from);
                 if (hit) {
                     lt = static_cast<const char*>(hit) - buffer_.data() - pos_;
                     break;
@@ -331,10 +332,17 @@ TXmlPull::Event TXmlPull::next() {
         if (!ensure(2))
             fail("XML mal formado: el documento termina dentro de una marca");
         const char second = buffer_[pos_ + 1];
+        if (lenient_ && !(std::isalpha(static_cast<unsigned char>(second)) || second == '/' ||
+                          second == '!' || second == '?')) {
+            // "a < b" in an HTML page is text, as browsers show it.
+            text_.assign(1, '<');
+            ++pos_;
+            return Event::Text;
+        }
         if (second == '!') {
             ensure(9);
-            if (std::string_view(buffer_.data() + pos_, std::min<std::size_t>(9, buffer_.size() - pos_)) ==
-                "<![CDATA[") {
+            if (std::string_view(buffer_.data() + pos_,
+                                 std::min<std::size_t>(9, buffer_.size() - pos_)) == "<![CDATA[") {
                 const std::size_t end = find("]]>", 9);
                 if (end == std::string::npos)
                     fail("XML mal formado: CDATA sin cerrar");
@@ -381,7 +389,8 @@ TXmlPull::Event TXmlPull::next() {
                 full.remove_suffix(1);
             if (!lenient_) {
                 if (open_.empty() || open_.back() != full)
-                    fail("XML mal formado: </" + std::string(full) + "> no cierra el elemento abierto");
+                    fail("XML mal formado: </" + std::string(full) +
+                         "> no cierra el elemento abierto");
                 open_.pop_back();
             }
             const std::size_t colon = full.rfind(':');

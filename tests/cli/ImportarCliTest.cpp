@@ -133,9 +133,9 @@ TEST(CliImportar, Spreadsheets) {
 // Bank portal exports load as the .csv they were made from (tests/data/sheet/README.md).
 TEST(CliImportar, PortalExports) {
     const QString layout = QStringLiteral("fecha=1,concepto=2,debe=3,haber=4");
-    const CliRun csv = runCli({QStringLiteral("extracto"),
-                               testDataPath(QStringLiteral("sheet/portal.csv")),
-                               QStringLiteral("--columnas"), layout + QStringLiteral(",cabecera=si")});
+    const CliRun csv =
+        runCli({QStringLiteral("extracto"), testDataPath(QStringLiteral("sheet/portal.csv")),
+                QStringLiteral("--columnas"), layout + QStringLiteral(",cabecera=si")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const nlohmann::json expected = parse(csv.out);
     ASSERT_EQ(expected["movimientos"].size(), 3u);

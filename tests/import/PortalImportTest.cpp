@@ -56,8 +56,9 @@ TEST(PortalImport, EveryFormLoadsAsTheCsvItWasMadeFrom) {
         const TPreviewFichero preview = loadPreview(info);
         EXPECT_EQ(preview.columnas, 4) << name;
         ASSERT_FALSE(preview.filas.isEmpty()) << name;
-        EXPECT_EQ(preview.filas[0], (QStringList{QStringLiteral("Fecha"), QStringLiteral("Concepto"),
-                                                 QStringLiteral("Pagos"), QStringLiteral("Cobros")}))
+        EXPECT_EQ(preview.filas[0],
+                  (QStringList{QStringLiteral("Fecha"), QStringLiteral("Concepto"),
+                               QStringLiteral("Pagos"), QStringLiteral("Cobros")}))
             << name;
         EXPECT_EQ(preview.columnaDebe, 3) << name;
         EXPECT_EQ(preview.columnaHaber, 4) << name;
@@ -116,8 +117,9 @@ TEST(PortalImport, UnreadableWorkbookSaysWhy) {
     for (const auto& c : cases) {
         const QString file = dir.file(QString::fromLatin1(c.name));
         writeZip(file, c.parts);
-        const QString expected = QStringLiteral("XLSIMPOR: ERROR ABRIENDO EL FICHERO %1. %2: %3")
-                                     .arg(file, QString::fromLatin1(c.name), QString::fromUtf8(c.reason));
+        const QString expected =
+            QStringLiteral("XLSIMPOR: ERROR ABRIENDO EL FICHERO %1. %2: %3")
+                .arg(file, QString::fromLatin1(c.name), QString::fromUtf8(c.reason));
         TXlsImport xls;
         xls.SetFileName(file);
         xls.Open();
@@ -130,9 +132,9 @@ TEST(PortalImport, UnreadableWorkbookSaysWhy) {
         TFileDataInfo layout(QString(), -1, -1, -1, 0, 2, 3, 1, -1);
         layout.fPatternColumns.fStartLine = 2;
         EXPECT_FALSE(st.loadExtracto(file, layout, false)) << c.what;
-        EXPECT_EQ(kit.textsOf(Kind::Error),
-                  QStringList{QStringLiteral("No se ha podido abrir la hoja de cálculo. ") +
-                              expected})
+        EXPECT_EQ(
+            kit.textsOf(Kind::Error),
+            QStringList{QStringLiteral("No se ha podido abrir la hoja de cálculo. ") + expected})
             << c.what;
     }
 }

@@ -198,9 +198,9 @@ TEST(HostileWorkbook, ExpansionIsCountedAgainstTheFileSize) {
          }(),
          "declara 900000000 textos compartidos"},
         {"sheet of three million empty elements",
-         minimalXlsxParts(worksheetXml(sharedCell.left(0) +
-                                           "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
-                                       "<extLst>" + repeated("<ext/>", 3'000'000) + "</extLst>")),
+         minimalXlsxParts(
+             worksheetXml(sharedCell.left(0) + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                          "<extLst>" + repeated("<ext/>", 3'000'000) + "</extLst>")),
          "está dañado o manipulado para agotar la memoria"},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,8 @@ TEST(PortalFormats, FixturesReadIntoTheSameCells) {
         const char* file;
         bool typed;  // the format says which cells are numbers and dates
     } files[] = {
-        {"portal.ods", true},          {"portal-2003.xml", true},  {"portal-2003.xls", true},
-        {"portal-html.xls", false},    {"portal-tab.xls", false},  {"portal-puntoycoma.xls", false},
+        {"portal.ods", true},       {"portal-2003.xml", true}, {"portal-2003.xls", true},
+        {"portal-html.xls", false}, {"portal-tab.xls", false}, {"portal-puntoycoma.xls", false},
     };
     for (const auto& f : files) {
         QString error;
@@ -71,7 +71,7 @@ TEST(PortalFormats, FormsOtherProgramsWrite) {
         "<!DOCTYPE html><HTML><head><meta charset=windows-1252><style>td{color:red}</style>"
         "<script>var t = '<table><tr><td>no</td></tr></table>';</script></head><body>"
         "<p>Movimientos</p><TABLE border=1><THEAD><TR><TH>Fecha<TH>Concepto</TR></THEAD>"
-        "<tr><td>01/02/2024</td><td>  Pago\n  <b>tarjeta</b>&nbsp;&amp;<br>m\xe1s </td>"
+        "<tr><td>01/02/2024</td><td>  Pago\n  <b>tarjeta</b>&nbsp;&amp;<br>m\xe1s < 5 </td>"
         "<td x:num=\"1234.5\">1.234,50 &euro;</td></tr>"
         "<tr><td colspan=2>doble</td><td><table><tr><td>dentro</td></tr></table></td>"
         "<td x:num>-3</td></tr></table><table><tr><td>otra tabla</td></tr></table>";
@@ -107,8 +107,8 @@ TEST(PortalFormats, FormsOtherProgramsWrite) {
         "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>"
         "</table:table></office:spreadsheet></office:body></office:document-content>";
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    const QByteArray unicodeText =
-        utf16(QStringLiteral("Fecha\tConcepto\r\n02/01/2024\t\"con \"\"comillas\"\"\ty ; dentro\"\r\n"));
+    const QByteArray unicodeText = utf16(
+        QStringLiteral("Fecha\tConcepto\r\n02/01/2024\t\"con \"\"comillas\"\"\ty ; dentro\"\r\n"));
     const QByteArray quoted = "a;\"b;c\nd\";\n;;x\n";
 
     struct Expect {
@@ -129,7 +129,7 @@ TEST(PortalFormats, FormsOtherProgramsWrite) {
          false,
          QStringLiteral("Hoja1"),
          {{1, 1, text("Fecha")},
-          {2, 2, text("Pago tarjeta & más")},
+          {2, 2, text("Pago tarjeta & más < 5")},
           {2, 3, TCellValue::number(1234.5)},
           {3, 1, text("doble")},
           {3, 2, TCellValue{}},
