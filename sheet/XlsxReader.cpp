@@ -354,6 +354,10 @@ bool attrInt(const TXmlPull& pull, std::string_view name, std::string& scratch, 
     const std::string_view v = pull.attribute(name, &found);
     if (!found)
         return false;
+    // The common case, digits only, without a copy.
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (ec == std::errc() && ptr == v.data() + v.size() && !v.empty())
+        return true;
     scratch.assign(v);
     return parseInt(scratch.c_str(), out);
 }

@@ -57,6 +57,28 @@ std::uint32_t htmlEntity(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t nameHash(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ name.size();
+}
+
+void toLower(std::string& s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+}
+
+}  // namespace
+
+std::string& TXmlPull::scratch() {
+    if (decodedCount_ == decoded_.size())
+        decoded_.emplace_back();
+    return decoded_[decodedCount_++];
+}
+
 TXmlPull::TXmlPull(Source source, bool lenient) : source_(std::move(source)), lenient_(lenient) {}
 
 void TXmlPull::fail(const std::string& why) const {
@@ -176,10 +198,10 @@ void TXmlPull::decode(std::string_view raw, std::string& out) const {
 
 std::string_view TXmlPull::attribute(std::string_view local, bool* found) const {
     for (std::size_t i = 0; i < attributeCount_; ++i) {
-        if (attributes_[i].first == local) {
+        if (attributes_[i].name == local) {
             if (found)
                 *found = true;
-            return attributes_[i].second;
+            return attributes_[i].value;
         }
     }
     if (found)
@@ -228,18 +250,22 @@ void TXmlPull::readTag(std::size_t end) {
         ++p;
     if (p == nameStart)
         fail("XML mal formado: una marca sin nombre");
-    std::string_view full(nameStart, static_cast<std::size_t>(p - nameStart));
-    if (!lenient_) {
-        if (static_cast<int>(open_.size()) >= kMaxDepth)
+    const std::string_view full(nameStart, static_cast<std::size_t>(p - nameStart));
+    if (!lenient_ && !selfClosing_) {
+        if (static_cast<int>(depth_) >= kMaxDepth)
             fail("XML mal formado: demasiados elementos anidados");
-        if (!selfClosing_)
-            open_.emplace_back(full);
+        if (depth_ == open_.size())
+            open_.emplace_back();
+        open_[depth_++] = nameHash(full);
     }
+    decodedCount_ = 0;
     const std::size_t colon = full.rfind(':');
-    name_.assign(colon == std::string_view::npos ? full : full.substr(colon + 1));
-    if (lenient_)
-        std::transform(name_.begin(), name_.end(), name_.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    name_ = colon == std::string_view::npos ? full : full.substr(colon + 1);
+    if (lenient_) {
+        nameStore_.assign(name_);
+        toLower(nameStore_);
+        name_ = nameStore_;
+    }
 
     attributeCount_ = 0;
     for (;;) {
@@ -280,17 +306,20 @@ void TXmlPull::readTag(std::size_t end) {
         const std::size_t ac = attrName.rfind(':');
         if (ac != std::string_view::npos)
             attrName = attrName.substr(ac + 1);
+        if (lenient_) {
+            std::string& lower = scratch();
+            lower.assign(attrName);
+            toLower(lower);
+            attrName = lower;
+        }
+        if (raw.find('&') != std::string_view::npos) {
+            std::string& value = scratch();
+            decode(raw, value);
+            raw = value;
+        }
         if (attributeCount_ == attributes_.size())
             attributes_.emplace_back();
-        auto& slot = attributes_[attributeCount_++];
-        slot.first.assign(attrName);
-        if (lenient_)
-            std::transform(slot.first.begin(), slot.first.end(), slot.first.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
-        if (raw.find('&') == std::string_view::npos)
-            slot.second.assign(raw);
-        else
-            decode(raw, slot.second);
+        attributes_[attributeCount_++] = {attrName, raw};
     }
     pos_ += end + 1;
     ++elements_;
@@ -305,8 +334,9 @@ TXmlPull::Event TXmlPull::next() {
     }
     for (;;) {
         if (!ensure(1)) {
-            if (!open_.empty())
-                fail("XML mal formado: el documento termina sin cerrar <" + open_.back() + ">");
+            if (depth_ > 0)
+                fail("XML mal formado: el documento termina con " + std::to_string(depth_) +
+                     " elementos sin cerrar");
             return Event::Eof;
         }
         if (buffer_[pos_] != '<') {
@@ -325,7 +355,13 @@ TXmlPull::Event TXmlPull::next() {
                 }
             }
             const std::size_t take = std::min(lt, kTextPiece);
-            decode(std::string_view(buffer_.data() + pos_, take), text_);
+            const std::string_view raw(buffer_.data() + pos_, take);
+            if (raw.find('&') == std::string_view::npos) {
+                text_ = raw;
+            } else {
+                decode(raw, textStore_);
+                text_ = textStore_;
+            }
             pos_ += take;
             return Event::Text;
         }
@@ -335,7 +371,7 @@ TXmlPull::Event TXmlPull::next() {
         if (lenient_ && !(std::isalpha(static_cast<unsigned char>(second)) || second == '/' ||
                           second == '!' || second == '?')) {
             // "a < b" in an HTML page is text, as browsers show it.
-            text_.assign(1, '<');
+            text_ = std::string_view(buffer_.data() + pos_, 1);
             ++pos_;
             return Event::Text;
         }
@@ -346,7 +382,7 @@ TXmlPull::Event TXmlPull::next() {
                 const std::size_t end = find("]]>", 9);
                 if (end == std::string::npos)
                     fail("XML mal formado: CDATA sin cerrar");
-                text_.assign(buffer_.data() + pos_ + 9, end - 9);
+                text_ = std::string_view(buffer_.data() + pos_ + 9, end - 9);
                 pos_ += end + 3;
                 return Event::Text;
             }
@@ -357,28 +393,22 @@ TXmlPull::Event TXmlPull::next() {
             skipSpecial();
             continue;
         }
-        const std::size_t end = [&] {
-            // The tag ends at the first '>' outside quotes.
-            std::size_t i = 1;
-            char quote = 0;
-            for (;;) {
-                if (pos_ + i >= buffer_.size()) {
-                    if (i > kMaxToken)
-                        fail("XML mal formado: una marca demasiado larga");
-                    if (!fill())
-                        return std::string::npos;
-                    continue;
-                }
-                const char c = buffer_[pos_ + i];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '>') {
-                    return i;
-                } else if ((c == '"' || c == '\'') && second != '/') {
-                    quote = c;
-                }
-                ++i;
+        const std::size_t end = [&]() -> std::size_t {
+            // The tag ends at the first '>' outside quotes: skip quoted values pair by pair.
+            for (std::size_t from = 1;;) {
+                const std::size_t gt = find('>', from);
+                if (gt == std::string::npos || second == '/')
+                    return gt;
+                const char* b = buffer_.data() + pos_;
+                std::size_t q = from;
+                while (q < gt && b[q] != '"' && b[q] != '\'')
+                    ++q;
+                if (q == gt)
+                    return gt;
+                const std::size_t close = find(buffer_[pos_ + q], q + 1);
+                if (close == std::string::npos)
+                    return close;
+                from = close + 1;
             }
         }();
         if (end == std::string::npos)
@@ -388,16 +418,18 @@ TXmlPull::Event TXmlPull::next() {
             while (!full.empty() && isSpace(full.back()))
                 full.remove_suffix(1);
             if (!lenient_) {
-                if (open_.empty() || open_.back() != full)
+                if (depth_ == 0 || open_[depth_ - 1] != nameHash(full))
                     fail("XML mal formado: </" + std::string(full) +
                          "> no cierra el elemento abierto");
-                open_.pop_back();
+                --depth_;
             }
             const std::size_t colon = full.rfind(':');
-            name_.assign(colon == std::string_view::npos ? full : full.substr(colon + 1));
-            if (lenient_)
-                std::transform(name_.begin(), name_.end(), name_.begin(),
-                               [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+            name_ = colon == std::string_view::npos ? full : full.substr(colon + 1);
+            if (lenient_) {
+                nameStore_.assign(name_);
+                toLower(nameStore_);
+                name_ = nameStore_;
+            }
             selfClosing_ = false;
             pos_ += end + 1;
             return Event::End;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,13 +36,13 @@ class TXmlPull {
     // A Start event of an element written as <a/>; an End event follows at once.
     bool selfClosing() const { return selfClosing_; }
     // Decoded text of the current Text event (whitespace included).
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return text_; }
     // Decoded value of an attribute of the current Start event by local name; `found` tells an
     // absent attribute from an empty one.
     std::string_view attribute(std::string_view local, bool* found = nullptr) const;
     // Start events so far.
     std::uint64_t elements() const { return elements_; }
-    int depth() const { return static_cast<int>(open_.size()); }
+    int depth() const { return static_cast<int>(depth_); }
     // Consumes events up to the end of the element whose Start was just read.
     void skipElement();
     // Lenient mode: skips the raw text of <script> or <style> up to its end tag.
@@ -62,6 +63,8 @@ class TXmlPull {
     void skipSpecial();
     [[noreturn]] void fail(const std::string& why) const;
     void decode(std::string_view raw, std::string& out) const;
+    // A store for one decoded or lower-cased piece of the current tag.
+    std::string& scratch();
 
     Source source_;
     bool lenient_;
@@ -70,13 +73,25 @@ class TXmlPull {
     bool atEnd_ = false;
     std::uint64_t consumed_ = 0;  // bytes dropped from the front of buffer_
 
-    std::string name_;
-    std::string text_;
+    // Names, attributes and texts are views into buffer_, valid until the next call to next();
+    // what had to be decoded or lower-cased lives in the stores below.
+    std::string_view name_;
+    std::string_view text_;
+    std::string textStore_;
+    std::string nameStore_;
     bool selfClosing_ = false;
     bool pendingEnd_ = false;
-    std::vector<std::pair<std::string, std::string>> attributes_;
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    std::vector<Attribute> attributes_;
     std::size_t attributeCount_ = 0;
-    std::vector<std::string> open_;
+    std::deque<std::string> decoded_;  // stable addresses for decoded or lower-cased pieces
+    std::size_t decodedCount_ = 0;
+    // Hashes of the open elements' names (the first depth_), to match end tags cheaply.
+    std::vector<std::uint64_t> open_;
+    std::size_t depth_ = 0;
     std::uint64_t elements_ = 0;
 };
 
