@@ -7,7 +7,10 @@ TTipoFichero tipoFichero(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     if (ext == QStringLiteral("CSV"))
         return TTipoFichero::Texto;
-    if (ext == QStringLiteral("XLS") || ext == QStringLiteral("XLSX"))
+    // Spreadsheets: the workbook reader tells their real form by content (an .xls from a bank
+    // portal is often an HTML table or a text export).
+    if (ext == QStringLiteral("XLS") || ext == QStringLiteral("XLSX") ||
+        ext == QStringLiteral("ODS") || ext == QStringLiteral("XML"))
         return TTipoFichero::Hoja;
     return TTipoFichero::Norma43;
 }
