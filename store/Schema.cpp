@@ -10,9 +10,13 @@ QString c43SchemaScript() {
 }
 
 void createC43Database(TDbConnection& connection, const QString& path, bool forcedWrites) {
-    if (QFileInfo::exists(path))
-        throw TDbError(QStringLiteral("Ya existe el fichero %1").arg(path));
-    connection.create(path, forcedWrites);
+    createC43Database(connection, TDbTarget{QString(), path, kDbUser, kDbPassword}, forcedWrites);
+}
+
+void createC43Database(TDbConnection& connection, const TDbTarget& target, bool forcedWrites) {
+    if (!target.isServer() && QFileInfo::exists(target.database))
+        throw TDbError(QStringLiteral("Ya existe el fichero %1").arg(target.database));
+    connection.create(target, forcedWrites);
     try {
         for (const QString& statement : splitSqlScript(c43SchemaScript()))
             connection.executeImmediate(statement);

@@ -11,3 +11,7 @@ QString c43SchemaScript();
 // An existing file is never touched. When a statement of the script fails, the half-made file
 // is deleted again. Throws TDbError.
 void createC43Database(TDbConnection& connection, const QString& path, bool forcedWrites = true);
+// Same on a target: an embedded file as above, or a database on a Firebird server, which the
+// server refuses to create when it exists. A failing script drops the half-made database.
+void createC43Database(TDbConnection& connection, const TDbTarget& target,
+                       bool forcedWrites = true);
