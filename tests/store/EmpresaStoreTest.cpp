@@ -4,13 +4,12 @@
 
 namespace {
 
-class EmpresaStore : public ::testing::Test {
+class EmpresaStore : public TEngineTest {
   protected:
-    TTestDatabase db;
     TBBDDContext ctx = db.ctx();
 };
 
-TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
+TEST_P(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     const struct {
         QString nombre;
         QString expected;
@@ -38,7 +37,7 @@ TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
+TEST_P(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     db.con.beginTrans();
     TDbQuery q(db.con, QStringLiteral("INSERT INTO entidadBancaria(id,nombre) VALUES(:id,'x')"));
     for (int n = 1; n <= 9999; ++n) {
@@ -52,7 +51,7 @@ TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     EXPECT_EQ(db.count(QStringLiteral("entidadBancaria")), 9999);
 }
 
-TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
+TEST_P(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
     ASSERT_TRUE(
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("B1"), QStringLiteral("BANCO NORTE")));
     ASSERT_TRUE(
@@ -76,7 +75,7 @@ TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
+TEST_P(EmpresaStore, AccountsBelongToTheirCompany) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc1 = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco Norte"));
@@ -121,7 +120,7 @@ TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
+TEST_P(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco"));
@@ -138,7 +137,7 @@ TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
               QStringLiteral("  Error"));
 }
 
-TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
+TEST_P(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     const QString cod = QStringLiteral("O'Brien");
     const QString attack = QStringLiteral("x' OR '1'='1");
     db.addEmpresa(cod, QStringLiteral("Bar d'Ana"), 2023);
@@ -166,7 +165,7 @@ TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
+TEST_P(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
     QString nombre = QStringLiteral("antes");
     int year = 1999;
     EXPECT_FALSE(TBBDDUtil::getEmpresaData(ctx, QStringLiteral("nada"), nombre, year));
@@ -190,7 +189,7 @@ void addCompanyWithData(TTestDatabase& db, const QString& cod) {
         quotedStr(cod) + QLatin1Char(')'));
 }
 
-TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
+TEST_P(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     addCompanyWithData(db, QStringLiteral("0001"));
     addCompanyWithData(db, QStringLiteral("0002"));
     ASSERT_TRUE(TBBDDUtil::deleteEmpresa(ctx, QStringLiteral("0001")));
@@ -204,7 +203,7 @@ TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
+TEST_P(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
     addCompanyWithData(db, QStringLiteral("0001"));
     db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION cuenta_bloqueada 'cuenta bloqueada'"));
     db.con.executeImmediate(
@@ -221,7 +220,7 @@ TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
     EXPECT_EQ(db.count(QStringLiteral("empresa")), 1);
 }
 
-TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
+TEST_P(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
     // Without the tables every statement fails.
     TTempDir dir;
     TDbConnection empty;
@@ -278,5 +277,7 @@ TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
             << c.name << ": " << shown[0].text.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, EmpresaStore, kTestEngines, testEngineName);
 
 }  // namespace
