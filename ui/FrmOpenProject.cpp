@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "core/DialogKit.h"
+#include "desk/ColumnTitles.h"
 #include "store/BBDDUtil.h"
-#include "ui/ColumnTitles.h"
 #include "ui/FrmNewProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/UiResources.h"
