@@ -26,8 +26,8 @@ TOpenProjectData::TOpenProjectData(TDialogKit& kit)
 
 TOpenProjectData::~TOpenProjectData() = default;
 
-bool TOpenProjectData::conectar() {
-    return TBBDDUtil::getConnectionADOCod(*fadoConnectionAud, true);
+bool TOpenProjectData::conectar(QString* why) {
+    return TBBDDUtil::getConnectionADOCod(*fadoConnectionAud, true, why);
 }
 
 void TOpenProjectData::desconectar() {

@@ -24,7 +24,7 @@ class TOpenProjectData {
     ~TOpenProjectData();
 
     // Opens the window's connection; false when it cannot be opened.
-    bool conectar();
+    bool conectar(QString* why = nullptr);
     void desconectar();
     TDbConnection& connection() { return *fadoConnectionAud; }
 

@@ -51,9 +51,18 @@ bool TBBDDUtil::insertConciliacion(const TBBDDContext& db, const QString& codEmp
                                    TConciliacion& con, bool isNew) {
     TDbConnection& c = db.adoConnection;
     try {
-        // 1. A clean transaction of our own.
+        // 1. A clean transaction of our own. Another seat saving at the same moment waits here
+        // until this one has found or made its bank and account, so both end on the same rows.
         commitIfOpen(c);
-        c.beginTrans();
+        c.beginTrans({QStringLiteral("entidadBancaria"), QStringLiteral("cuentaBancaria")});
+
+        // Another seat may have deleted the company, or this reconciliation, meanwhile.
+        const QString gone = bbdd::missingOwner(c, codEmpresa, isNew ? 0 : con.fId);
+        if (!gone.isEmpty()) {
+            showError(db, QStringLiteral("No se podido guardar la conciliación: ") + gone);
+            rollbackIfOpen(c);
+            return false;
+        }
 
         // 2. The bank, found by name or created.
         if (con.fIdEntidadBancaria.isEmpty()) {
@@ -78,7 +87,7 @@ bool TBBDDUtil::insertConciliacion(const TBBDDContext& db, const QString& codEmp
             commitIfOpen(c);
         else
             rollbackIfOpen(c);
-        c.beginTrans();
+        c.beginTrans({QStringLiteral("cuentaContable")});
 
         // 4. The ledger sub-account.
         if (!existsCuentaContable(db, codEmpresa, con.fcodigoCuentaC))
@@ -283,6 +292,7 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
 
 bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
                                  const TNodoCon& nodo) {
+    const QString message = QStringLiteral("No se pudo actualizar la conciliación. Error: ");
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("UPDATE DIFERENCIAS SET fecha=:fecha,concepto=:concepto,"
@@ -299,15 +309,22 @@ bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
         q.bindText(7, nodo.fRealizadoPor);
         q.bindDateTime(8, nodo.fRealizadoFechaD);
         q.bindText(9, nodo.fId);
-        q.execute();
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + QStringLiteral("la diferencia %1 ya no existe (su conciliación "
+                                                   "se ha eliminado en otro puesto)")
+                                        .arg(nodo.fId));
+            return false;
+        }
         return true;
     } catch (const TDbError& e) {
-        showError(db, QStringLiteral("No se pudo actualizar la conciliación. Error: "), e);
+        showError(db, message, e);
         return false;
     }
 }
 
 bool TBBDDUtil::updateConciliacionNotas(const TBBDDContext& db, const TConciliacion& con) {
+    const QString message =
+        QStringLiteral("No se pudo actualizar la nota de la conciliación. Error: ");
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("UPDATE CONCILIACION SET nota=:nota,notarealizadoPor="
@@ -316,21 +333,33 @@ bool TBBDDUtil::updateConciliacionNotas(const TBBDDContext& db, const TConciliac
         q.bindText(1, con.fNotasRealizadoPor);
         q.bindDate(2, con.fNotasRealizadoFechaD);
         q.bindInt(3, con.fId);
-        q.execute();
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + bbdd::missingConciliacion(db.adoConnection, con.fId));
+            return false;
+        }
         return true;
     } catch (const TDbError& e) {
-        showError(db, QStringLiteral("No se pudo actualizar la nota de la conciliación. Error: "),
-                  e);
+        showError(db, message, e);
         return false;
     }
 }
 
 bool TBBDDUtil::setNeedUpdate(const TBBDDContext& db, int idConciliacion, int needUpdate) {
-    return bbdd::execute(db,
-                         QStringLiteral("UPDATE CONCILIACION SET needUpdate=") +
-                             QString::number(needUpdate) + QStringLiteral(" WHERE id=") +
-                             QString::number(idConciliacion),
-                         QStringLiteral("No se pudo actualizar/marcar la conciliación. Error: "));
+    const QString message = QStringLiteral("No se pudo actualizar/marcar la conciliación. Error: ");
+    try {
+        TDbQuery q(db.adoConnection, QStringLiteral("UPDATE CONCILIACION SET needUpdate=") +
+                                         QString::number(needUpdate) +
+                                         QStringLiteral(" WHERE id=") +
+                                         QString::number(idConciliacion));
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + bbdd::missingConciliacion(db.adoConnection, idConciliacion));
+            return false;
+        }
+        return true;
+    } catch (const TDbError& e) {
+        showError(db, message, e);
+        return false;
+    }
 }
 
 bool TBBDDUtil::deleteConciliacion(const TBBDDContext& db, int idConciliacion) {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/DiskLayout.h"
+#include "core/Global.h"
 #include "store/BBDDHelpers.h"
 #include "store/DbQuery.h"
 #include "store/SqlText.h"
@@ -13,16 +14,42 @@ using bbdd::showError;
 // ---- connection and schema ----
 
 QString TBBDDUtil::defaultDatabase() {
-    return TDiskLayout::databaseRelative();
+    if (!TAppObjects::exists())
+        return TDiskLayout::databaseRelative();
+    // The settings file is Windows-style: its paths may use either separator.
+    QString path = TAppObjects::global().FPath.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::toNativeSeparators(path.isEmpty() ? TDiskLayout::databaseRelative() : path);
+}
+
+TDbTarget TBBDDUtil::settingsTarget() {
+    if (TAppObjects::exists() && TAppObjects::global().usesServer()) {
+        const TGlobal& g = TAppObjects::global();
+        return {g.FServer.trimmed(), g.FPath.trimmed(), g.FUser, g.FPassword};
+    }
+    return {QString(), defaultDatabase(), kDbUser, kDbPassword};
+}
+
+bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool isLocal, QString* why) {
+    return getConnectionADOCod(adoConnection, isLocal, settingsTarget(), why);
+}
+
+bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                    const QString& database) {
+    return getConnectionADOCod(adoConnection, isLocal,
+                               TDbTarget{QString(), database, kDbUser, kDbPassword});
 }
 
 bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool /*isLocal*/,
-                                    const QString& database) {
+                                    const TDbTarget& target, QString* why) {
     try {
         adoConnection.close();
-        adoConnection.open(database, kDbUser, kDbPassword);
+        adoConnection.open(target);
         return true;
-    } catch (const TDbError&) {
+    } catch (const TDbError& e) {
+        if (why)
+            *why = QStringLiteral("No se ha podido conectar con %1: %2")
+                       .arg(target.describe(), e.text());
         return false;
     }
 }

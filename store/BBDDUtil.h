@@ -36,11 +36,21 @@ class TBBDDUtil {
 
     // ---- connection and schema ----
 
-    // Opens `adoConnection` on datos/C43.FDB under the current directory (tests may name another
-    // file). False when it cannot be opened; nothing is shown. `isLocal` is not used.
+    // Opens `adoConnection` on the database the settings name (settingsTarget). False when it
+    // cannot be opened; nothing is shown, `why` gets which database and the engine's reason.
+    // `isLocal` is not used.
     [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
-                                                  const QString& database = defaultDatabase());
-    static QString defaultDatabase();  // datos/C43.FDB
+                                                  QString* why = nullptr);
+    // Same on a given database file through the embedded engine (tests).
+    [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                                  const QString& database);
+    [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                                  const TDbTarget& target, QString* why = nullptr);
+    // The program's database: on the server the settings name, or DATADIRECTORY (default
+    // datos/C43.FDB) under the current directory through the embedded engine.
+    static TDbTarget settingsTarget();
+    // The embedded database file of the settings; datos/C43.FDB by default.
+    static QString defaultDatabase();
     // Adds the three entry-number columns to an older `fichero` table. False when adding one
     // fails. Shows nothing.
     static bool createC43DataBase(TDbConnection& adoConnection);

@@ -6,13 +6,12 @@
 
 namespace {
 
-class EmpresaStore : public ::testing::Test {
+class EmpresaStore : public TEngineTest {
   protected:
-    TTestDatabase db;
     TBBDDContext ctx = db.ctx();
 };
 
-TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
+TEST_P(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     const struct {
         QString nombre;
         QString expected;
@@ -40,7 +39,7 @@ TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
+TEST_P(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     db.con.beginTrans();
     TDbQuery q(db.con, QStringLiteral("INSERT INTO entidadBancaria(id,nombre) VALUES(:id,'x')"));
     for (int n = 1; n <= 9999; ++n) {
@@ -54,7 +53,7 @@ TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     EXPECT_EQ(db.count(QStringLiteral("entidadBancaria")), 9999);
 }
 
-TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
+TEST_P(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
     ASSERT_TRUE(
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("B1"), QStringLiteral("BANCO NORTE")));
     ASSERT_TRUE(
@@ -80,7 +79,7 @@ TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
 
 // The lookup used to upper-case only a to z while the database's UPPER also takes ñ and the
 // accented letters: "Caja España" then never found its bank and a new one was made every time.
-TEST_F(EmpresaStore, BankLookupUpperCasesAsTheDatabaseDoes) {
+TEST_P(EmpresaStore, BankLookupUpperCasesAsTheDatabaseDoes) {
     ASSERT_TRUE(
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("CE"), QStringLiteral("Caja España")));
     ASSERT_TRUE(TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("BA"),
@@ -122,7 +121,7 @@ TEST_F(EmpresaStore, BankLookupUpperCasesAsTheDatabaseDoes) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
+TEST_P(EmpresaStore, AccountsBelongToTheirCompany) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc1 = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco Norte"));
@@ -167,7 +166,7 @@ TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
+TEST_P(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco"));
@@ -184,7 +183,7 @@ TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
               QStringLiteral("  Error"));
 }
 
-TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
+TEST_P(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     const QString cod = QStringLiteral("O'Brien");
     const QString attack = QStringLiteral("x' OR '1'='1");
     db.addEmpresa(cod, QStringLiteral("Bar d'Ana"), 2023);
@@ -212,7 +211,7 @@ TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
+TEST_P(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
     QString nombre = QStringLiteral("antes");
     int year = 1999;
     EXPECT_FALSE(TBBDDUtil::getEmpresaData(ctx, QStringLiteral("nada"), nombre, year));
@@ -236,7 +235,7 @@ void addCompanyWithData(TTestDatabase& db, const QString& cod) {
         quotedStr(cod) + QLatin1Char(')'));
 }
 
-TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
+TEST_P(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     addCompanyWithData(db, QStringLiteral("0001"));
     addCompanyWithData(db, QStringLiteral("0002"));
     ASSERT_TRUE(TBBDDUtil::deleteEmpresa(ctx, QStringLiteral("0001")));
@@ -252,7 +251,7 @@ TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
 
 // The steps run in one transaction: a failing step used to leave the company row without its
 // reconciliations and accounts.
-TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStepAndUndoesTheStepsBefore) {
+TEST_P(EmpresaStore, DeletingStopsAtTheFirstFailingStepAndUndoesTheStepsBefore) {
     addCompanyWithData(db, QStringLiteral("0001"));
     db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION cuenta_bloqueada 'cuenta bloqueada'"));
     db.con.executeImmediate(
@@ -269,7 +268,7 @@ TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStepAndUndoesTheStepsBefore) 
     EXPECT_EQ(db.count(QStringLiteral("empresa")), 1);
 }
 
-TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
+TEST_P(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
     // Without the tables every statement fails.
     TTempDir dir;
     TDbConnection empty;
@@ -326,5 +325,7 @@ TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
             << c.name << ": " << shown[0].text.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, EmpresaStore, kTestEngines, testEngineName);
 
 }  // namespace
