@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     if (name == QStringLiteral("--version")) {
         printOut(QStringLiteral("pardelia-cli ") + QStringLiteral(PARDELIA_VERSION));
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
         name == QStringLiteral("ayuda")) {
         printOut(helpText());
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     for (const TCliCommand& c : cliCommands()) {
         if (c.name != name)
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
         if (args.contains(QStringLiteral("--help"))) {
             printOut(QStringLiteral("Uso: pardelia-cli ") + c.usage + QStringLiteral("\n\n") +
                      c.help);
-            return kExitOk;
+            return comprobarSalida(kExitOk);
         }
         TAppObjects objects;
-        return c.run(args);
+        return comprobarSalida(c.run(args));
     }
     return usageError(QStringLiteral("orden desconocida: %1").arg(name));
 }
