@@ -184,7 +184,8 @@ int runConciliar(const QStringList& args) {
     if (!parseOpciones(args, o, error) ||
         !checkColumnas(QStringLiteral("--columnas-extracto"), o.extracto, o.columnasExtracto,
                        error) ||
-        !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error))
+        !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error) ||
+        !checkSalidasInforme(o.informe, {o.extracto, o.mayor}, error))
         return usageError(error);
     TCliDialogKit kit;
     TEstadoCarga st(kit);

@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     if (name == QStringLiteral("--version")) {
         printOut(QStringLiteral("pardelia-cli ") + QStringLiteral(PARDELIA_VERSION));
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
         name == QStringLiteral("ayuda")) {
         printOut(helpText());
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     for (const TCliCommand& c : cliCommands()) {
         if (c.name != name)
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         if (args.contains(QStringLiteral("--help"))) {
             printOut(QStringLiteral("Uso: pardelia-cli ") + c.usage + QStringLiteral("\n\n") +
                      c.help);
-            return kExitOk;
+            return comprobarSalida(kExitOk);
         }
         int status = kExitFailure;
         {
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             status = c.run(args);
         }
         TDbEngine::shutdown();
-        return status;
+        return comprobarSalida(status);
     }
     return usageError(QStringLiteral("orden desconocida: %1").arg(name));
 }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <new>
 
 #include "core/TextFile.h"
 #include "import/FuenteFilas.h"
@@ -45,7 +46,12 @@ std::unique_ptr<TFuenteTexto> leerTexto(const QString& fileName, QString& error)
     QString text;
     if (!readTextFile(fileName, text, &error))
         return nullptr;
-    return std::make_unique<TFuenteTexto>(std::move(text));
+    try {
+        return std::make_unique<TFuenteTexto>(std::move(text));
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("el fichero %1 no cabe en la memoria disponible").arg(fileName);
+        return nullptr;
+    }
 }
 
 }  // namespace

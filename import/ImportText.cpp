@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/TextFile.h"
+
 TTipoFichero tipoFichero(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     if (ext == QStringLiteral("CSV"))
@@ -35,7 +37,7 @@ QStringView midChars(QStringView text, qsizetype from, qsizetype count) {
 int strToInt(QStringView text) {
     int value = 0;
     if (!tryStrToInt(text, value))
-        throw TImportError(QStringLiteral("'%1' no es un valor entero válido").arg(text));
+        throw TImportError(QStringLiteral("'%1' no es un valor entero válido").arg(textoEco(text)));
     return value;
 }
 

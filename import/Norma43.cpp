@@ -44,7 +44,8 @@ double strToImporte(const QString& text) {
         ok = false;
     }
     if (!ok)
-        throw TImportError(QStringLiteral("'%1' no es un valor numérico válido").arg(text));
+        throw TImportError(
+            QStringLiteral("'%1' no es un valor numérico válido").arg(textoEco(text)));
     return value;
 }
 
@@ -63,9 +64,11 @@ void completeMovement(const QString& fecha, const QString& concepto, const QStri
     nodo->fId = QString::number(key);
     TDate date = 0;
     if (!tryEncodeDate(nodo->fYear, nodo->fMonth, nodo->fDay, date))
-        throw TImportError(QStringLiteral("'%1' no es una fecha válida").arg(fecha));
+        throw TImportError(QStringLiteral("'%1' no es una fecha válida").arg(textoEco(fecha)));
     rango.add(date);
     const double amount = strToImporte(importe);
+    if (!importeEnRango(amount))
+        throw TImportError(textoFueraDeRango(importe));
     if (clave == QLatin1String("1"))
         nodo->fDebe = amount;
     else
@@ -100,7 +103,7 @@ bool readNorma43(const QString& fileName, TMovimientos& movs, TRangoFechas& rang
     QString text;
     QString readError;
     if (!readTextFile(fileName, text, &readError)) {
-        error = readError;
+        error = QStringLiteral("Error leyendo el fichero Norma 43: ") + readError;
         return false;
     }
     QString fecha, concepto, importe, clave;

@@ -56,10 +56,6 @@ bool parseFecha(const QString& fecha, TDate& out) {
     return TCustomDateUtils::dateStrToDate(fecha, QStringLiteral("/"), texto, out, d, m, y);
 }
 
-Money roundedTotal(double total) {
-    return Money::fromRaw(std::llround(total * 10000.0));
-}
-
 }  // namespace
 
 TTnodoConExcelWriter::TTnodoConExcelWriter(const TNodosConOrden& aVst, const QString& aEmpresa,
@@ -272,15 +268,14 @@ Money TTnodoConExcelWriter::amountOf(const TNodoCon& nodo) const {
 
 void TTnodoConExcelWriter::LoadNodes() {
     fDicNodos.clear();
-    FTotalTabla = 0.0;
+    FTotalTabla = Money();
     for (const TNodoCon* nodo : fVst) {
         if (!nodo || !HasAmount(*nodo) || nodo->fNivel < 1)
             continue;
         // Year, month and day out of DD/MM/YYYY, then the line's own id.
         const QString key =
             nodo->fFecha.mid(6, 4) + nodo->fFecha.mid(3, 2) + nodo->fFecha.mid(0, 2) + nodo->fId;
-        FTotalTabla =
-            (FTotalTabla * 10000.0 + static_cast<double>(amountOf(*nodo).raw())) / 10000.0;
+        FTotalTabla += amountOf(*nodo);
         if (!fDicNodos.emplace(key, nodo).second)
             throw std::runtime_error(
                 (QStringLiteral("Línea repetida en el informe: ") + key).toStdString());
@@ -302,10 +297,10 @@ void TTnodoConExcelWriter::WriteTableHeader() {
                 RangeHorizontalAlignment(fila, kIzquierda),
             "cabecera de tabla");
     if (tabla.totalComoMoneda)
-        (void)writeCurrency(R, H, roundedTotal(FTotalTabla));
+        (void)writeCurrency(R, H, FTotalTabla);
     else
         (void)writeString(R, H,
-                          QStringLiteral("'(") + formatImporte(FTotalTabla, 2) + QLatin1Char(')'));
+                          QStringLiteral("'(") + formatMoney(FTotalTabla, 2) + QLatin1Char(')'));
     const TRange total = rangeOf(R, H, R, H);
     require(RangeHorizontalAlignment(total, kDerecha) && RangeFontColor(total, kAzulOscuro) &&
                 RangeFontBold(total, true),
@@ -438,7 +433,7 @@ void TTnodoConExcelWriter::WriteTableTotal() {
     const int T = FxlsRow;
     (void)writeString(T, C, QStringLiteral("Total"));
     require(RangeHorizontalAlignment(rangeOf(T, C, T, C), kCentro), "total");
-    (void)writeCurrency(T, D, roundedTotal(FTotalTabla));
+    (void)writeCurrency(T, D, FTotalTabla);
     const TRange fila = rangeOf(T, A, T, K);
     require(RangeFontColor(fila, kAzulOscuro) && RangeFontBold(fila, true), "total");
     FxlsRow = T + 1;

@@ -92,7 +92,8 @@ class TTnodoConExcelWriter : public TExcelOle {
     const TConciliacion& fCon;
     QString fEmpresa;
     int FModo = 0;
-    double FTotalTabla = 0.0;
+    // The exact sum of the current table's amounts; its text rounds half away from zero.
+    Money FTotalTabla;
     bool FHasError = false;
     QString FErrorMessage;
     bool FExportado = false;

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/ScriptedDialogKit.h"
 #include "reports/NodoConExcelWriter.h"
@@ -311,6 +313,46 @@ TEST_F(WriterFixture, TwoHundredFiftyLinesInThreeBlocks) {
     EXPECT_DOUBLE_EQ(x.number(262, D), total.toDouble());
     EXPECT_DOUBLE_EQ(x.number(10, H), total.toDouble());
     EXPECT_EQ(x.text(264, B), QStringLiteral("Cobros registrados en contabilidad y no en bancos"));
+}
+
+// Tables 1 and 2 show their total as text; formed from a double sum it came out a cent off
+// ("(49.708,85)" for an exact 49.708,855).
+TEST_F(WriterFixture, TextTotalsRoundTheExactSum) {
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> raws;
+        const char* total;
+    } cases[] = {
+        {"two lines of 49.708,855", {372569840, 124518710}, "(49.708,86)"},
+        {"half a cent", {10050}, "(1,01)"},
+        {"negative half a cent away from zero", {-10050}, "(-1,01)"},
+        {"ten-thousandths adding up", {25, 25}, "(0,01)"},
+    };
+    const QString titulos[] = {QStringLiteral("Cobros registrados en contabilidad y no en bancos"),
+                               QStringLiteral("Pagos registrados en bancos y no en contabilidad")};
+    for (const auto& c : cases) {
+        TArbol arbol;
+        int i = 0;
+        for (const std::int64_t raw : c.raws) {
+            // Debit and payment: the line is listed in table 1 and in table 2.
+            TNodoCon& n =
+                arbol.add(QStringLiteral("15/01/2024"), QStringLiteral("753001_%1_s").arg(++i));
+            n.fDebe = Money::fromRaw(raw);
+            n.fPagos = Money::fromRaw(raw);
+        }
+        const TInformeLeido x(exportar(arbol, QStringLiteral("E"), cabecera()));
+        ASSERT_TRUE(x.ok()) << c.name;
+        for (const QString& titulo : titulos) {
+            int fila = 0;
+            for (int r = 1; r <= x.lastValueRow() && fila == 0; ++r) {
+                if (x.text(r, B) == titulo)
+                    fila = r;
+            }
+            ASSERT_GT(fila, 0) << c.name;
+            EXPECT_EQ(x.text(fila, H), QString::fromLatin1(c.total))
+                << c.name << " " << titulo.toStdString();
+        }
+    }
 }
 
 TEST_F(WriterFixture, DestinationWithoutFolderIsAskedFor) {

@@ -1,7 +1,11 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdlib>
 #include <stdexcept>
 
 void usePrivateEngineLock() {
@@ -37,4 +41,20 @@ QString TTempDir::write(const QString& name, const QByteArray& bytes) const {
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file");
     return p;
+}
+
+TSinPermisoLectura::TSinPermisoLectura(const TTempDir& dir, const QString& file) : file_(file) {
+    if (::chmod(QFile::encodeName(file).constData(), 0) != 0)
+        throw std::runtime_error("cannot take the read permission away");
+    if (::geteuid() == 0) {
+        if (::chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0 || ::seteuid(65534) != 0)
+            throw std::runtime_error("cannot act as another user");
+        comoOtro_ = true;
+    }
+}
+
+TSinPermisoLectura::~TSinPermisoLectura() {
+    if (comoOtro_ && ::seteuid(0) != 0)
+        std::abort();
+    (void)::chmod(QFile::encodeName(file_).constData(), 0644);
 }

@@ -30,3 +30,17 @@ class TTempDir {
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// Takes read permission away from a file in `dir` for the scope. Permissions do not stop root,
+// so a test run as root acts meanwhile as the user "nobody" (and the folder is opened to it).
+class TSinPermisoLectura {
+  public:
+    TSinPermisoLectura(const TTempDir& dir, const QString& file);
+    ~TSinPermisoLectura();
+    TSinPermisoLectura(const TSinPermisoLectura&) = delete;
+    TSinPermisoLectura& operator=(const TSinPermisoLectura&) = delete;
+
+  private:
+    QString file_;
+    bool comoOtro_ = false;
+};
