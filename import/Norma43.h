@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <limits>
 
 #include "import/ImportText.h"
 #include "import/Movimientos.h"
@@ -13,6 +14,18 @@
 // characters that exist.
 void readC43Record(QStringView line, int code, QString& fecha, QString& concepto, QString& importe,
                    QString& clave);
+
+// The lines [desde, hasta) whose movement records are loaded: one account of a file that holds
+// several. Keys stay positions in the whole file.
+struct TTramoN43 {
+    qsizetype desde = 0;
+    qsizetype hasta = std::numeric_limits<qsizetype>::max();
+};
+
+// Reads the movement records of a whole Norma 43 text that lie in `tramo` into `movs`, as
+// readNorma43 does. A record 11 (the next account) ends the concepts of the pending movement.
+[[nodiscard]] bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& movs,
+                                   TRangoFechas& rango, QString& error);
 
 // Reads a Norma 43 statement file into `movs` (appended in file order) and widens `rango` with
 // each movement's date. Stops at the first line that cannot be converted and returns false
