@@ -135,11 +135,12 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
     if (tipo == TTipoFichero::Norma43) {
         espera.show(QStringLiteral("Cargando norma 43..espere por favor.."));
         bool elegido = true;
-        if (!readExtractoN43(file, rango, elegido, error)) {
-            if (!elegido) {
-                espera.close();
-                return false;
-            }
+        QString text;
+        TTramoN43 tramo;
+        if (!elegirTramoN43(file, text, tramo, elegido, error))
+            return elegido ? fallo(error) : false;
+        if (!readNorma43Text(text, tramo, fExtracto, rango, error)) {
+            fAvisosExtracto.clear();  // the error says more than the totals
             return fallo(error);
         }
     } else {
@@ -213,10 +214,9 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
     return !fExtracto.empty();
 }
 
-bool TEstadoCarga::readExtractoN43(const QString& file, TRangoFechas& rango, bool& elegido,
-                                   QString& error) {
+bool TEstadoCarga::elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
+                                  bool& elegido, QString& error) {
     elegido = true;
-    QString text;
     if (!readTextFile(file, text, &error))
         return false;
     TRevisionN43 revision = revisarNorma43(text);
@@ -247,19 +247,12 @@ bool TEstadoCarga::readExtractoN43(const QString& file, TRangoFechas& rango, boo
             }
             kit_.mostrarEspera(QStringLiteral("Cargando norma 43..espere por favor.."));
         }
-    }
-    TTramoN43 tramo;
-    if (n > 1) {
-        tramo.desde = revision.primeraLinea(cuenta);
-        tramo.hasta = revision.finLineas(cuenta);
+        tramo = revision.tramo(cuenta);
     }
     fAvisosExtracto = revision.avisosDe(n > 1 ? cuenta : -1);
     fCuentasExtracto = std::move(revision.cuentas);
     fCuentaExtracto = cuenta;
-    if (readNorma43Text(text, tramo, fExtracto, rango, error))
-        return true;
-    fAvisosExtracto.clear();  // the error says more than the totals
-    return false;
+    return true;
 }
 
 bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, bool ask) {
@@ -376,7 +369,7 @@ bool TEstadoCarga::loadExtractoConciliacion(const TConciliacion& con) {
                 cuenta = elegirCuenta_->elegirCuenta(file, revision.cuentas);
             if (cuenta < 0 || cuenta >= static_cast<int>(revision.cuentas.size()))
                 return false;
-            tramo = {revision.primeraLinea(cuenta), revision.finLineas(cuenta)};
+            tramo = revision.tramo(cuenta);
         }
         TRangoFechas ignorado;
         if (!readNorma43Text(text, tramo, fExtracto, ignorado, error))

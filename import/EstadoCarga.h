@@ -8,7 +8,6 @@
 #include "core/Records.h"
 #include "import/ColumnMapper.h"
 #include "import/FileDataInfo.h"
-#include "import/ImportText.h"
 #include "import/Movimientos.h"
 #include "import/Norma43Cuentas.h"
 
@@ -87,11 +86,12 @@ class TEstadoCarga {
     QString fFileNameMayor;
 
   private:
-    // Reads a Norma 43 statement into fExtracto: accounts and checks, the account to load
-    // (asked when there are several), its movements. `elegido` is false when the user left the
-    // choice; otherwise a false return has its reason in `error`.
-    [[nodiscard]] bool readExtractoN43(const QString& file, TRangoFechas& rango, bool& elegido,
-                                       QString& error);
+    // Reads a Norma 43 statement's text, its accounts and checks (into fCuentasExtracto and
+    // fAvisosExtracto) and the lines of the account to load (asked when there are several).
+    // `elegido` is false when the user left the choice; otherwise a false return has its
+    // reason in `error`.
+    [[nodiscard]] bool elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
+                                      bool& elegido, QString& error);
 
     TDialogKit& kit_;
     TColumnMapper* mapper_;

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringView>
-#include <limits>
 
 #include "import/ImportText.h"
 #include "import/Movimientos.h"
+#include "import/Norma43Cuentas.h"
 
 // Field extraction of one trimmed Norma 43 line with record code `code`. A movement record (22)
 // replaces the date, amount and key texts and appends " " and its five concept-code characters
@@ -14,13 +14,6 @@
 // characters that exist.
 void readC43Record(QStringView line, int code, QString& fecha, QString& concepto, QString& importe,
                    QString& clave);
-
-// The lines [desde, hasta) whose movement records are loaded: one account of a file that holds
-// several. Keys stay positions in the whole file.
-struct TTramoN43 {
-    qsizetype desde = 0;
-    qsizetype hasta = std::numeric_limits<qsizetype>::max();
-};
 
 // Reads the movement records of a whole Norma 43 text that lie in `tramo` into `movs`, as
 // readNorma43 does. A record 11 (the next account) ends the concepts of the pending movement.

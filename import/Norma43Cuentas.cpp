@@ -1,7 +1,5 @@
 #include "import/Norma43Cuentas.h"
 
-#include <limits>
-
 #include "core/CustomDateUtils.h"
 #include "core/TextFile.h"
 #include "import/ImportText.h"
@@ -178,13 +176,13 @@ QStringList TRevisionN43::avisosDe(int cuenta) const {
     return out + avisos;
 }
 
-qsizetype TRevisionN43::primeraLinea(int cuenta) const {
-    return cuentas.at(static_cast<std::size_t>(cuenta)).linea;
-}
-
-qsizetype TRevisionN43::finLineas(int cuenta) const {
-    const auto next = static_cast<std::size_t>(cuenta) + 1;
-    return next < cuentas.size() ? cuentas[next].linea : std::numeric_limits<qsizetype>::max();
+TTramoN43 TRevisionN43::tramo(int cuenta) const {
+    const auto k = static_cast<std::size_t>(cuenta);
+    TTramoN43 out;
+    out.desde = cuentas.at(k).linea;
+    if (k + 1 < cuentas.size())
+        out.hasta = cuentas[k + 1].linea;
+    return out;
 }
 
 TRevisionN43 revisarNorma43(QStringView text) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <limits>
 #include <vector>
 
 #include "core/DateValue.h"
@@ -36,6 +37,13 @@ struct TCuentaN43 {
     bool es(const QString& seleccion) const;
 };
 
+// The lines [desde, hasta) whose movement records are loaded: one account of a file that holds
+// several. Keys stay positions in the whole file.
+struct TTramoN43 {
+    qsizetype desde = 0;
+    qsizetype hasta = std::numeric_limits<qsizetype>::max();
+};
+
 // The accounts of a Norma 43 file and every check of its counts, totals and balances. A file
 // without record 11 has no account and no warning.
 struct TRevisionN43 {
@@ -44,9 +52,8 @@ struct TRevisionN43 {
 
     // The warnings of account `cuenta` (of every account when -1), then the file's.
     QStringList avisosDe(int cuenta) const;
-    // First and one-past-last line of account `cuenta`: from its record 11 to the next one.
-    qsizetype primeraLinea(int cuenta) const;
-    qsizetype finLineas(int cuenta) const;
+    // The lines of account `cuenta`: from its record 11 to the next one.
+    TTramoN43 tramo(int cuenta) const;
 };
 
 // Reads records 11, 22, 33 and 88 of a whole Norma 43 text. Never fails: a record it cannot
