@@ -19,12 +19,15 @@ bool isDigits(QStringView t, qsizetype n) {
 // Characters `from`..`from + count - 1` of a record as an unsigned number; false when they are
 // missing or not all digits.
 bool leerCifras(QStringView line, qsizetype from, qsizetype count, std::int64_t& out) {
-    const QStringView t = midChars(line, from, count);
-    if (!isDigits(t, count))
+    if (from < 1 || line.size() < from - 1 + count)
         return false;
-    out = 0;
-    for (const QChar c : t)
-        out = out * 10 + (c.unicode() - u'0');
+    std::int64_t v = 0;
+    for (const QChar c : line.sliced(from - 1, count)) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    out = v;
     return true;
 }
 
@@ -66,6 +69,9 @@ QString fechaTexto(TDate d) {
 struct TSumas {
     int nDebe = 0, nHaber = 0;
     Money debe, haber;
+    // The period of record 11 as AAMMDD numbers, compared with each operation date without
+    // making dates (-1: record 11 holds no valid period).
+    std::int64_t desde = -1, hasta = -1;
     int fueraDePeriodo = 0;
     qsizetype primeraFuera = 0;
     TDate fechaFuera = kNoDate;
@@ -222,12 +228,12 @@ TRevisionN43 revisarNorma43(QStringView text) {
                         s->haber += importe;
                     }
                 }
-                const TDate operacion = leerFecha(line, 11);
-                if (operacion != kNoDate && c->desde != kNoDate && c->hasta != kNoDate &&
-                    (operacion < c->desde || operacion > c->hasta)) {
+                std::int64_t operacion = 0;
+                if (s->desde >= 0 && leerCifras(line, 11, 6, operacion) &&
+                    (operacion < s->desde || operacion > s->hasta)) {
                     if (s->fueraDePeriodo++ == 0) {
                         s->primeraFuera = n;
-                        s->fechaFuera = operacion;
+                        s->fechaFuera = leerFecha(line, 11);
                     }
                 }
                 break;
@@ -247,8 +253,13 @@ TRevisionN43 revisarNorma43(QStringView text) {
                         QStringLiteral("el registro 11 de la línea %1 no tiene un "
                                        "saldo inicial legible en las posiciones 33-47")
                             .arg(n + 1));
+                TSumas nuevas;
+                if (nueva.desde != kNoDate && nueva.hasta != kNoDate &&
+                    !(leerCifras(line, 21, 6, nuevas.desde) &&
+                      leerCifras(line, 27, 6, nuevas.hasta)))
+                    nuevas.desde = nuevas.hasta = -1;
                 out.cuentas.push_back(std::move(nueva));
-                sumas.emplace_back();
+                sumas.push_back(nuevas);
                 break;
             }
             case 33: {
