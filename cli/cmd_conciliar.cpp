@@ -15,6 +15,7 @@ namespace {
 struct TOpcionesConciliar {
     QString extracto;
     std::optional<QString> columnasExtracto;
+    std::optional<QString> cuenta;
     QString mayor;
     QString columnasMayor;
     std::optional<TDate> desde;
@@ -47,9 +48,10 @@ int parsePeriodo(const QString& text) {
 bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& error) {
     const TCliArgs p = TCliArgs::parse(
         args, QStringList{QStringLiteral("--extracto"), QStringLiteral("--columnas-extracto"),
-                          QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor"),
-                          QStringLiteral("--desde"), QStringLiteral("--hasta"),
-                          QStringLiteral("--periodicidad"), QStringLiteral("--agrupacion")} +
+                          QStringLiteral("--cuenta"), QStringLiteral("--mayor"),
+                          QStringLiteral("--columnas-mayor"), QStringLiteral("--desde"),
+                          QStringLiteral("--hasta"), QStringLiteral("--periodicidad"),
+                          QStringLiteral("--agrupacion")} +
                   opcionesInformeCli());
     if (!p.error.isEmpty()) {
         error = p.error;
@@ -71,6 +73,8 @@ bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& erro
     o.columnasMayor = p.value(QStringLiteral("--columnas-mayor"));
     if (p.options.contains(QStringLiteral("--columnas-extracto")))
         o.columnasExtracto = p.value(QStringLiteral("--columnas-extracto"));
+    if (p.options.contains(QStringLiteral("--cuenta")))
+        o.cuenta = p.value(QStringLiteral("--cuenta"));
     for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &o.desde},
                                           std::pair{QStringLiteral("--hasta"), &o.hasta}}) {
         if (!p.options.contains(nombre))
@@ -189,7 +193,8 @@ int runConciliar(const QStringList& args) {
         return usageError(error);
     TCliDialogKit kit;
     TEstadoCarga st(kit);
-    int rc = cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto);
+    int rc =
+        cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto, o.cuenta);
     if (rc != kExitOk)
         return rc;
     rc = cargarFicheroCli(st, kit, TLadoCli::Mayor, o.mayor, o.columnasMayor);
@@ -223,7 +228,8 @@ int runConciliar(const QStringList& args) {
 
 const bool registered = registerCliCommand({
     QStringLiteral("conciliar"),
-    QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
+    QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] [--cuenta CCC|IBAN] "
+                   "--mayor FICHERO "
                    "--columnas-mayor LAYOUT [--desde DD/MM/YYYY] [--hasta DD/MM/YYYY] "
                    "[--periodicidad mensual|trimestral|anual] "
                    "[--agrupacion mensual|trimestral|anual] [--informe FICHERO.xlsx] "
@@ -241,7 +247,7 @@ const bool registered = registerCliCommand({
         "informe de conciliación y con --pdf su PDF (A4, una página de ancho, columnas A:I); "
         "--empresa, --nombre, --realizado-por, --cuenta-bancaria, --codigo-subcuenta y "
         "--nombre-subcuenta rellenan su cabecera, con la fecha de hoy como fecha del informe. "
-        "No pregunta nada."),
+        "--cuenta elige la cuenta de un extracto Norma 43 que trae varias. No pregunta nada."),
     runConciliar,
 });
 

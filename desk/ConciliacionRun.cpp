@@ -98,7 +98,11 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
         TFileDataInfo info = TFileDataInfo::sinColumnas(con->fRutaExtracto);
         if (reloadExtracto) {
             loadColumnasConciliacion(*con, info, 1);
-            if (!carga_.loadExtracto(con->fRutaExtracto, info, false))
+            // The account of a multi-account Norma 43 file is the one stored.
+            carga_.fCuentaN43 = con->fNumeroCuentaE;
+            const bool cargado = carga_.loadExtracto(con->fRutaExtracto, info, false);
+            carga_.fCuentaN43.clear();
+            if (!cargado)
                 return;
             carga_.fFileNameExtracto = con->fRutaExtracto;
         }

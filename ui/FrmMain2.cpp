@@ -79,11 +79,13 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
       fadoconnection_(std::make_unique<TDbConnection>()),
       mapper_(kit, this),
       relay_(&mapper_),
+      elegirCuenta_(this),
       carga_(kit, &relay_),
       conciliador_(carga_.fExtracto, carga_.fMayor, kit),
       informe_(kit),
       shellOpen_(desktopShellOpen()) {
     carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
+    carga_.setElegirCuenta(&elegirCuenta_);
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
@@ -887,6 +889,10 @@ void TfrmMain2::edFileNameAfterDialog() {
             cbExtractoEB->setCurrentText(QString());
             eExtractoEB->hide();
             eExtractoCuenta->clear();
+            if (carga_.fCuentaExtracto >= 0)
+                rellenarCuentaN43(
+                    carga_.fCuentasExtracto[static_cast<std::size_t>(carga_.fCuentaExtracto)],
+                    eExtractoCuenta, cbExtractoEB);
         } else {
             cbExtractoEB->hide();
             eExtractoEB->show();

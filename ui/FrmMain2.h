@@ -10,6 +10,7 @@
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "reports/InformeService.h"
+#include "ui/FrmElegirCuentaN43.h"
 #include "ui/FrmInsercionFileInfo.h"
 
 class QCheckBox;
@@ -235,6 +236,7 @@ class TfrmMain2 : public QMainWindow {
     TMainState state_;
     TInsercionFileInfoMapper mapper_;
     TColumnMapperRelay relay_;
+    TElegirCuentaVentana elegirCuenta_;
     TEstadoCarga carga_;
     TConciliador conciliador_;
     TInformeService informe_;

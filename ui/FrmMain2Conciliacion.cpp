@@ -359,7 +359,9 @@ bool TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
     conCambioResultado([&] {
         TFileDataInfo info = TFileDataInfo::sinColumnas(con.fRutaExtracto);
         TConciliacionRun::loadColumnasConciliacion(con, info, 1);
+        carga_.fCuentaN43 = con.fNumeroCuentaE;  // the stored account of a multi-account file
         cargado = carga_.loadExtracto(con.fRutaExtracto, info, false);
+        carga_.fCuentaN43.clear();
         if (cargado) {
             TConciliacionRun::loadColumnasConciliacion(con, info, 2);
             cargado = carga_.loadMayor(con.fRutaMayor, &info, false);
