@@ -84,6 +84,7 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
       informe_(kit),
       shellOpen_(desktopShellOpen()) {
     carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
+    carga_.setLayoutsGuardados(&layouts_);
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
