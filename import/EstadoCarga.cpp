@@ -113,6 +113,13 @@ QString textoNoAbre(const TXlsImport& xls) {
 
 }  // namespace
 
+std::optional<TPropuestaColumnas> TEstadoCarga::propuestaColumnas(bool extracto,
+                                                                  const QString& file) const {
+    if (!layouts_)
+        return std::nullopt;
+    return proponerColumnas(file, layouts_->layoutsGuardados(extracto));
+}
+
 bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, bool ask) {
     const QString file = ficheroOr(fileName, fFileNameExtracto);
     if (!QFileInfo(file).isFile()) {
@@ -157,8 +164,11 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             nuevo = TFileDataInfo::sinColumnas(file);
             if (hoja)
                 nuevo.fFileType = tftXLS;
-            if (mapper_)
-                mapper_->showV2(QStringLiteral("Información extracto"), nuevo, !hoja);
+            if (mapper_) {
+                const auto propuesta = propuestaColumnas(true, file);
+                mapper_->showV2Propuesta(QStringLiteral("Información extracto"), nuevo, !hoja,
+                                         propuesta ? &*propuesta : nullptr);
+            }
             work = &nuevo;
         } else {
             if (hoja)
@@ -288,8 +298,11 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     if (ask) {
         if (hoja)
             nuevo.fFileType = tftXLS;
-        if (mapper_)
-            mapper_->showV2(QStringLiteral("Información mayor contable"), nuevo, false);
+        if (mapper_) {
+            const auto propuesta = propuestaColumnas(false, file);
+            mapper_->showV2Propuesta(QStringLiteral("Información mayor contable"), nuevo, false,
+                                     propuesta ? &*propuesta : nullptr);
+        }
     } else {
         if (layout)
             work = layout;

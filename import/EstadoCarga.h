@@ -10,6 +10,7 @@
 #include "import/FileDataInfo.h"
 #include "import/Movimientos.h"
 #include "import/Norma43Cuentas.h"
+#include "import/PropuestaColumnas.h"
 
 // The loaded statement ("extracto") and ledger ("mayor") of the reconciliation being made, with
 // their layouts, date ranges and sub-account fields, and the loaders that fill them. The main
@@ -37,6 +38,12 @@ class TEstadoCarga {
     // stored layout: every line is kept as read, nothing else of the state changes.
     [[nodiscard]] bool loadExtractoConciliacion(const TConciliacion& con);
     [[nodiscard]] bool loadMayorConciliacion(const TConciliacion& con);
+
+    // Where a new layout's proposal comes from: the company's stored reconciliations (null:
+    // nothing is proposed). Not owned.
+    void setLayoutsGuardados(const TLayoutsGuardados* layouts) { layouts_ = layouts; }
+    // The layout proposed for a new statement or ledger file, if any.
+    std::optional<TPropuestaColumnas> propuestaColumnas(bool extracto, const QString& file) const;
 
     // Clears the match marks of every ledger entry and runs the result-clearing hook.
     void clearConciliadosMayor();
@@ -96,4 +103,5 @@ class TEstadoCarga {
     TDialogKit& kit_;
     TColumnMapper* mapper_;
     TElegirCuentaN43* elegirCuenta_ = nullptr;
+    const TLayoutsGuardados* layouts_ = nullptr;
 };

@@ -86,6 +86,7 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
       shellOpen_(desktopShellOpen()) {
     carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
     carga_.setElegirCuenta(&elegirCuenta_);
+    carga_.setLayoutsGuardados(&layouts_);
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);

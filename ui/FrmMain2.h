@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Records.h"
+#include "desk/LayoutsConciliaciones.h"
 #include "desk/MainState.h"
 #include "desk/PasoRules.h"
 #include "engine/Conciliador.h"
@@ -237,6 +238,7 @@ class TfrmMain2 : public QMainWindow {
     TInsercionFileInfoMapper mapper_;
     TColumnMapperRelay relay_;
     TElegirCuentaVentana elegirCuenta_;
+    TLayoutsConciliaciones layouts_{state_};
     TEstadoCarga carga_;
     TConciliador conciliador_;
     TInformeService informe_;
