@@ -18,14 +18,27 @@ TConModel::TConModel(const TResultadoConciliacion& resultado, QObject* parent)
     rebuild();
 }
 
+TConModel::TConModel(const TResultadoConciliacion& resultado, TCambios& cambios, QObject* parent)
+    : TConModel(resultado, parent) {
+    connect(&cambios, &TCambios::aboutToChange, this, [this](TPartes partes) {
+        if (partes & TParte::Resultado)
+            soltar();
+    });
+    connect(&cambios, &TCambios::changed, this, [this](TPartes partes) {
+        if (partes & TParte::Resultado)
+            refresh();
+    });
+}
+
 void TConModel::refresh() {
     beginResetModel();
     rebuild();
     endResetModel();
 }
 
-void TConModel::endCambio() {
-    rebuild();
+void TConModel::soltar() {
+    beginResetModel();
+    ramas_.clear();
     endResetModel();
 }
 

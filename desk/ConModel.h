@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <vector>
 
+#include "desk/Cambios.h"
 #include "desk/HeaderSort.h"
 
 class TNodoCon;
@@ -27,10 +28,11 @@ class TConModel : public QAbstractItemModel {
     };
 
     explicit TConModel(const TResultadoConciliacion& resultado, QObject* parent = nullptr);
-    // Call after the engine rebuilt or cleared the tree, or around the change.
+    // Follows the result's changes: shows nothing while it changes, the new tree afterwards.
+    TConModel(const TResultadoConciliacion& resultado, TCambios& cambios,
+              QObject* parent = nullptr);
+    // Call after the engine rebuilt or cleared the tree (a model that follows needs not).
     void refresh();
-    void beginCambio() { beginResetModel(); }
-    void endCambio();
 
     TNodoCon* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
@@ -54,6 +56,7 @@ class TConModel : public QAbstractItemModel {
         std::vector<TNodoCon*> lineas;
     };
     void rebuild();
+    void soltar();
 
     const TResultadoConciliacion& resultado_;
     std::vector<Rama> ramas_;
