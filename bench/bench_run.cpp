@@ -1,22 +1,22 @@
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <random>
 
 #include "core/DiskLayout.h"
 #include "core/QtEnvironment.h"
 #include "core/ScriptedDialogKit.h"
+#include "desk/ConciliacionRun.h"
+#include "desk/MainState.h"
+#include "desk/RunInforme.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "reports/InformeService.h"
 #include "store/BBDDUtil.h"
 #include "store/Schema.h"
-#include "ui/ConciliacionRun.h"
-#include "ui/MainState.h"
-#include "ui/RunInforme.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ BENCHMARK(BM_RunCompleta20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     prepareHeadlessQt();
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/Records.h"
+#include "desk/MainState.h"
+#include "desk/PasoRules.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "reports/InformeService.h"
 #include "ui/FrmInsercionFileInfo.h"
-#include "ui/MainState.h"
-#include "ui/PasoRules.h"
 
 class QCheckBox;
 class QComboBox;

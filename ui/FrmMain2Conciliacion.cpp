@@ -16,20 +16,20 @@
 
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
+#include "desk/ConModel.h"
+#include "desk/ConciliacionRun.h"
+#include "desk/MovimientosModel.h"
+#include "desk/MovimientosSortProxy.h"
+#include "desk/ProyectoModel.h"
+#include "desk/RunInforme.h"
 #include "reports/CryptUtils.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
-#include "ui/ConModel.h"
-#include "ui/ConciliacionRun.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
 #include "ui/MemoDialog.h"
-#include "ui/MovimientosModel.h"
-#include "ui/MovimientosSortProxy.h"
-#include "ui/ProyectoModel.h"
-#include "ui/RunInforme.h"
 
 namespace {
 

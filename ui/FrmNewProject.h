@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "ui/Empresas.h"
+#include "desk/Empresas.h"
 
 class QLineEdit;
 class QPushButton;

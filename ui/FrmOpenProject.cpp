@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/DialogKit.h"
-#include "ui/ColumnTitles.h"
+#include "desk/ColumnTitles.h"
 #include "ui/FrmNewProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/UiResources.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/Empresas.h"
+#include "desk/Empresas.h"
 
 class QComboBox;
 class QLabel;

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "desk/Empresas.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/Empresas.h"
 #include "ui/FrmNewProject.h"
 #include "ui/FrmOpenProject.h"
 

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "desk/ConciliacionRun.h"
+#include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "tests/ui/RunTestSupport.h"
-#include "ui/ConciliacionRun.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
-#include "ui/MainState.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <deque>
 #include <optional>
 
+#include "desk/ProyectoModel.h"
 #include "store/BBDDUtil.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmMain2.h"
-#include "ui/ProyectoModel.h"
 #include "ui/ToolBarPager.h"
 
 namespace {

@@ -12,16 +12,16 @@
 #include <QTreeView>
 
 #include "core/CustomDateUtils.h"
+#include "desk/ConModel.h"
+#include "desk/ConciliacionRun.h"
+#include "desk/ProyectoModel.h"
 #include "import/ColumnMapper.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ConModel.h"
-#include "ui/ConciliacionRun.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
 #include "ui/MemoDialog.h"
-#include "ui/ProyectoModel.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "desk/ProyectoModel.h"
 #include "store/BBDDUtil.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FrmMain2.h"
 #include "ui/GradientPanel.h"
-#include "ui/ProyectoModel.h"
 
 namespace {
 

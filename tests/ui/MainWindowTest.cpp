@@ -16,11 +16,12 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "desk/ProyectoModel.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmMain2.h"
 #include "ui/GradientPanel.h"
-#include "ui/ProyectoModel.h"
+#include "ui/ProyectoDelegate.h"
 #include "ui/ToolBarPager.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <QFile>
 
 #include "core/CustomDateUtils.h"
+#include "desk/ConciliacionRun.h"
+#include "desk/MainState.h"
+#include "desk/RunInforme.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ConciliacionRun.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
-#include "ui/MainState.h"
-#include "ui/RunInforme.h"
 
 inline QByteArray fileBytes(const QString& path) {
     QFile f(path);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QStyledItemDelegate>
 
 class TActividad;
 
@@ -29,14 +28,4 @@ class TActividadModel : public QAbstractItemModel {
 
   private:
     const TActividad& actividad_;
-};
-
-// Paints the green bar of a month that has data on a side.
-class TActividadDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

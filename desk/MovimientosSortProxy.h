@@ -2,7 +2,7 @@
 
 #include <QSortFilterProxyModel>
 
-#include "ui/HeaderSort.h"
+#include "desk/HeaderSort.h"
 
 class TMovimientos;
 

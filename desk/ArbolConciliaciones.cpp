@@ -1,4 +1,4 @@
-#include "ui/ArbolConciliaciones.h"
+#include "desk/ArbolConciliaciones.h"
 
 #include <algorithm>
 

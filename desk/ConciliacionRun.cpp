@@ -1,4 +1,4 @@
-#include "ui/ConciliacionRun.h"
+#include "desk/ConciliacionRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +7,10 @@
 
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "store/DbConnection.h"
-#include "ui/MainState.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/PasoRules.h"
+#include "desk/PasoRules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/RunInforme.h"
+#include "desk/RunInforme.h"
 
+#include "desk/ConciliacionRun.h"
+#include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "store/DbConnection.h"
-#include "ui/ConciliacionRun.h"
-#include "ui/MainState.h"
 
 void prepararInforme(TInformeService& informe, TEstadoCarga& carga, TConciliador& conciliador,
                      TDbConnection& connection, const TMainState& state) {

@@ -1,4 +1,4 @@
-#include "ui/Empresas.h"
+#include "desk/Empresas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "ui/MovimientosSortProxy.h"
+#include "desk/MovimientosSortProxy.h"
 
 #include <tuple>
 
+#include "desk/MovimientosModel.h"
 #include "import/Movimientos.h"
-#include "ui/MovimientosModel.h"
 
 TMovimientosSortProxy::TMovimientosSortProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     // The order changes only on a header click, not while the movements are reloaded.

@@ -9,8 +9,8 @@
 #include "core/DateValue.h"
 #include "core/Money.h"
 #include "core/Records.h"
+#include "desk/ArbolConciliaciones.h"
 #include "store/BBDDUtil.h"
-#include "ui/ArbolConciliaciones.h"
 
 // What the main window knows about the company it works on, without any widget: its stored
 // reconciliations, the lookup dictionaries, the selected reconciliation, the dates and

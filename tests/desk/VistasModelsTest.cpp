@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QImage>
-#include <QPainter>
-#include <QStyleOptionViewItem>
 
+#include "desk/ActividadModel.h"
+#include "desk/ConModel.h"
+#include "desk/MovimientosModel.h"
+#include "desk/MovimientosSortProxy.h"
 #include "engine/Actividad.h"
 #include "engine/ResultadoConciliacion.h"
 #include "import/Movimientos.h"
-#include "tests/ui/UiTestSupport.h"
-#include "ui/ActividadModel.h"
-#include "ui/ConModel.h"
-#include "ui/MovimientosModel.h"
-#include "ui/MovimientosSortProxy.h"
+#include "tests/desk/DeskTestSupport.h"
 
 namespace {
 
@@ -140,7 +137,7 @@ TEST(ConModel, HeadingsBlueAmountsSpanishAndDateSortWithinHeadings) {
     EXPECT_EQ(model.nodo(model.index(0, 0, model.index(0, 0)))->fId, QStringLiteral("05/01"));
 }
 
-TEST(ActividadModel, MonthsTextsAndFullGreenBars) {
+TEST(ActividadModel, MonthsTextsAndGreenBarCells) {
     TMovimientos extracto, mayor;
     addMov(extracto, 2019, 1, 3, "e", 10, 0);
     addMov(extracto, 2019, 2, 3, "e", 0, 5);
@@ -169,21 +166,6 @@ TEST(ActividadModel, MonthsTextsAndFullGreenBars) {
             barras[r][1])
             << r;
     }
-
-    // The painted bar of a 75 x 25 cell: outline from (1,1), light fill 2 pixels inside it.
-    QImage img(75, 25, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        TActividadDelegate delegate;
-        QStyleOptionViewItem opt;
-        opt.rect = QRect(0, 0, 75, 25);
-        delegate.paint(&p, opt, model.index(1, TActividadModel::ColExtracto));
-    }
-    EXPECT_EQ(img.pixelColor(1, 1), QColor(0, 128, 0));
-    EXPECT_EQ(img.pixelColor(30, 12), QColor(144, 238, 144));
-    EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
-    EXPECT_EQ(img.pixelColor(74, 12), QColor(Qt::white));
 }
 
 }  // namespace

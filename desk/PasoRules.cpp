@@ -1,4 +1,4 @@
-#include "ui/PasoRules.h"
+#include "desk/PasoRules.h"
 
 TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
     TPasoVista v;

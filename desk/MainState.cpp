@@ -1,4 +1,4 @@
-#include "ui/MainState.h"
+#include "desk/MainState.h"
 
 void TMainState::reset() {
     fConciliacionesDict.clear();

@@ -1,10 +1,10 @@
-#include "ui/ConModel.h"
+#include "desk/ConModel.h"
 
 #include <QColor>
 #include <algorithm>
 
+#include "desk/ColumnTitles.h"
 #include "engine/ResultadoConciliacion.h"
-#include "ui/ColumnTitles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 #include <vector>
 
-#include "ui/HeaderSort.h"
+#include "desk/HeaderSort.h"
 
 class TNodoCon;
 class TResultadoConciliacion;

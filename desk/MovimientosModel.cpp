@@ -1,8 +1,8 @@
-#include "ui/MovimientosModel.h"
+#include "desk/MovimientosModel.h"
 
 #include "core/Money.h"
+#include "desk/ColumnTitles.h"
 #include "import/Movimientos.h"
-#include "ui/ColumnTitles.h"
 
 TMovimientosModel::TMovimientosModel(QObject* parent) : QAbstractItemModel(parent) {}
 
