@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desk/HeaderSort.h"
+#include "engine/AgrupacionesPropuestas.h"
 
 class TNodoCon;
 class TResultadoConciliacion;
@@ -23,6 +24,7 @@ class TConModel : public QAbstractItemModel {
         ColDebe,
         ColHaber,
         ColObservaciones,
+        ColAgrupacion,
         ColumnCount
     };
 
@@ -31,6 +33,14 @@ class TConModel : public QAbstractItemModel {
     void refresh();
     void beginCambio() { beginResetModel(); }
     void endCambio();
+
+    // Pairing periodicity the proposed groups are searched under (1 month, 2 quarter,
+    // 3 year); they are made again with the rows.
+    void setPeriodicidad(int periodicidad) { periodicidad_ = periodicidad; }
+    const TAgrupacionesPropuestas& agrupaciones() const { return agrupaciones_; }
+    // The group whose lines are shown highlighted (its number; 0 for none).
+    void setGrupoResaltado(int numero);
+    int grupoDe(const QModelIndex& index) const;
 
     TNodoCon* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
@@ -57,5 +67,8 @@ class TConModel : public QAbstractItemModel {
 
     const TResultadoConciliacion& resultado_;
     std::vector<Rama> ramas_;
+    int periodicidad_ = 1;
+    TAgrupacionesPropuestas agrupaciones_;
+    int resaltado_ = 0;
     THeaderSort sort_;
 };

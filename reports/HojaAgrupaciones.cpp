@@ -3,6 +3,7 @@
 #include "core/Records.h"
 #include "engine/AgrupacionesPropuestas.h"
 #include "sheet/ExcelOle.h"
+#include "sheet/PdfPainter.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
     excel.Book()->addSheet(kHojaAgrupaciones);
     if (!excel.GetSheet(excel.Book()->sheetCount()))
         throw TExcelError("no se pudo añadir la hoja de agrupaciones");
+    // Printed as the report: A4, one page wide.
+    (void)setPrintSetup(excel.Book()->sheet(excel.Book()->sheetCount() - 1).pageSetup(), true,
+                        false, QString());
     THoja h(excel);
     for (const auto& [col, ancho] : {std::pair{A, 5}, {B, 12}, {C, 45}, {D, 14}, {E, 10}})
         (void)excel.ColumnWidth(col, ancho);
@@ -61,8 +65,8 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
     (void)excel.writeString(1, B, kHojaAgrupaciones);
     (void)excel.writeString(
         2, B,
-        QStringLiteral("Cada línea en negrita suma exactamente lo mismo que los movimientos de la "
-                       "otra parte que le siguen."));
+        QStringLiteral(
+            "En negrita cada línea; debajo, los movimientos de la otra parte que la suman."));
     int row = 3;
     if (agrupaciones.incompletas()) {
         (void)excel.writeString(

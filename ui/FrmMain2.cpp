@@ -361,7 +361,7 @@ void TfrmMain2::buildViews() {
     vstCon->setModel(conModel_);
     vstCon->setRootIsDecorated(true);
     vstCon->header()->setSectionsClickable(true);
-    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
+    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200, 90};
     for (int c = 0; c < TConModel::ColumnCount; ++c)
         vstCon->setColumnWidth(c, conWidths[c]);
 

@@ -89,6 +89,11 @@ void TfrmMain2::bindRun() {
     connect(vstMayor->header(), &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstMayorHeaderClick);
     connect(vstCon->header(), &QHeaderView::sectionClicked, this, &TfrmMain2::vstConHeaderClick);
+    // Selecting a line of a proposed group highlights the whole group.
+    connect(vstCon->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                conModel_->setGrupoResaltado(conModel_->grupoDe(current));
+            });
     connect(vstCon, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         vstCon->setCurrentIndex(index);
         vstConColumnClick(index.column());
@@ -107,6 +112,7 @@ void TfrmMain2::conCambioResultado(const std::function<void()>& step) {
     detachMovimientos();
     step();
     refreshMovimientos();
+    conModel_->setPeriodicidad(conciliador_.periodicidad());
     conModel_->endCambio();
     vstCon->expandAll();
     if (runTerminada_) {
@@ -201,6 +207,7 @@ void TfrmMain2::refreshDiferencias() {
                     out.emplace(key, *nodo);
                 return true;
             });
+        conModel_->setPeriodicidad(con->fPeriodicidad);
         conModel_->endCambio();
         vstCon->expandAll();
     } else {
