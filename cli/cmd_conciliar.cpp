@@ -7,6 +7,7 @@
 #include "cli/ImportJson.h"
 #include "cli/InformeCli.h"
 #include "core/CustomDateUtils.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/Conciliador.h"
 #include "engine/Saldos.h"
 
@@ -124,8 +125,9 @@ double importe(Money m) {
     return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
 }
 
-nlohmann::ordered_json resultadoToJson(const TConciliador& con, Money saldoExtracto,
-                                       Money saldoContabilidad) {
+nlohmann::ordered_json resultadoToJson(const TConciliador& con,
+                                       const TAgrupacionesPropuestas& agrupaciones,
+                                       Money saldoExtracto, Money saldoContabilidad) {
     nlohmann::ordered_json periodos = nlohmann::ordered_json::array();
     for (const auto& rama : con.resultado().ramas()) {
         const TNodoCon& h = *rama.cabecera;
@@ -158,6 +160,19 @@ nlohmann::ordered_json resultadoToJson(const TConciliador& con, Money saldoExtra
     out["saldoExtracto"] = importe(saldoExtracto);
     out["saldoContabilidad"] = importe(saldoContabilidad);
     out["diferenciasElevadas"] = con.hasDiferenciasElevadas();
+    nlohmann::ordered_json grupos = nlohmann::ordered_json::array();
+    for (const TGrupoDiferencias& g : agrupaciones.grupos()) {
+        nlohmann::ordered_json miembros = nlohmann::ordered_json::array();
+        for (const TNodoCon* m : g.miembros)
+            miembros.push_back(m->fId.toStdString());
+        grupos.push_back({{"periodo", g.periodo.toStdString()},
+                          {"lado", g.lado == TLadoLinea::Extracto ? "extracto" : "mayor"},
+                          {"linea", g.linea->fId.toStdString()},
+                          {"miembros", std::move(miembros)},
+                          {"importe", importe(g.importe)}});
+    }
+    out["agrupaciones"] = std::move(grupos);
+    out["agrupacionesIncompletas"] = agrupaciones.incompletas();
     return out;
 }
 
@@ -210,6 +225,8 @@ int runConciliar(const QStringList& args) {
     // Unattended: the high-difference condition goes into the output instead of a question.
     con.setPreguntarDiferencias(false);
     (void)con.doConciliar();
+    TAgrupacionesPropuestas agrupaciones;
+    agrupaciones.proponer(con.resultado(), o.periodicidad);
     // As the report stores them: the statement balance with its sign reversed.
     const Money saldoExtracto = -computeSaldoPeriodo(st.fExtracto, desde, hasta);
     const Money saldoContabilidad = computeSaldoPeriodo(st.fMayor, desde, hasta);
@@ -221,7 +238,7 @@ int runConciliar(const QStringList& args) {
             return rc;
     }
     printOut(QString::fromStdString(
-        resultadoToJson(con, saldoExtracto, saldoContabilidad)
+        resultadoToJson(con, agrupaciones, saldoExtracto, saldoContabilidad)
             .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
     return kExitOk;
 }

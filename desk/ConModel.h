@@ -5,7 +5,9 @@
 
 #include "desk/Cambios.h"
 #include "desk/HeaderSort.h"
+#include "engine/AgrupacionesPropuestas.h"
 
+class TConciliador;
 class TNodoCon;
 class TResultadoConciliacion;
 
@@ -24,6 +26,7 @@ class TConModel : public QAbstractItemModel {
         ColDebe,
         ColHaber,
         ColObservaciones,
+        ColAgrupacion,
         ColumnCount
     };
 
@@ -33,6 +36,16 @@ class TConModel : public QAbstractItemModel {
               QObject* parent = nullptr);
     // Call after the engine rebuilt or cleared the tree (a model that follows needs not).
     void refresh();
+
+    // Pairing periodicity the proposed groups are searched under (1 month, 2 quarter,
+    // 3 year); they are made again with the rows.
+    void setPeriodicidad(int periodicidad) { periodicidad_ = periodicidad; }
+    // Takes that periodicity from the engine at every rebuild instead (not owned).
+    void seguirPeriodicidad(const TConciliador* conciliador) { conciliador_ = conciliador; }
+    const TAgrupacionesPropuestas& agrupaciones() const { return agrupaciones_; }
+    // The group whose lines are shown highlighted (its number; 0 for none).
+    void setGrupoResaltado(int numero);
+    int grupoDe(const QModelIndex& index) const;
 
     TNodoCon* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
@@ -60,5 +73,9 @@ class TConModel : public QAbstractItemModel {
 
     const TResultadoConciliacion& resultado_;
     std::vector<Rama> ramas_;
+    int periodicidad_ = 1;
+    const TConciliador* conciliador_ = nullptr;
+    TAgrupacionesPropuestas agrupaciones_;
+    int resaltado_ = 0;
     THeaderSort sort_;
 };

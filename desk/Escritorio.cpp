@@ -218,6 +218,7 @@ bool TEscritorio::mostrarDiferencias(int periodicidad, TDate desde, TDate hasta)
     if (!canShow)
         return false;
     conciliador_.setAgrupacion(agrupacionOf(periodicidad));
+    conciliador_.setPeriodicidad(con->fPeriodicidad);  // the groups are sought per its periods
     conciliador_.setRangoDiferencias(desde, hasta);
     TCambio cambio(cambios_, TParte::Resultado);
     (void)conciliador_.loadDiferenciasConciliacion(

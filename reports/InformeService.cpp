@@ -9,6 +9,7 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/SafeFile.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
 #include "engine/Saldos.h"
 #include "import/Movimientos.h"
@@ -118,9 +119,13 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
 
     int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
     const TNodosConOrden lineas = fDiferencias ? nodosEnOrden(*fDiferencias) : TNodosConOrden();
+    // Derived again from the differences at every generation: groups are never stored.
+    TAgrupacionesPropuestas agrupaciones;
+    if (fDiferencias)
+        agrupaciones.proponer(*fDiferencias, con.fPeriodicidad);
     try {
         if (!TExcelUtils::doExportVst(lineas, fEmpresa, con, libro, columnStart, columnEnd,
-                                      rowStart, rowEnd, fKit, &fLastError))
+                                      rowStart, rowEnd, fKit, &fLastError, &agrupaciones))
             return false;
     } catch (const std::exception& e) {
         // A writer failure must not take the window down: the run reports it as a report

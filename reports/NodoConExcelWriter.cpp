@@ -8,7 +8,9 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/Money.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
+#include "reports/HojaAgrupaciones.h"
 
 namespace {
 
@@ -109,6 +111,10 @@ bool TTnodoConExcelWriter::Execute() {
                 FlushArr();
             WriteFooter();
             FEndDataRow = FxlsRow;
+            if (!FHasError && fAgrupaciones && !fAgrupaciones->empty()) {
+                writeHojaAgrupaciones(*this, *fAgrupaciones);
+                (void)GetSheet(1);
+            }
             if (!FHasError)
                 SaveExcelBook();
         }
@@ -500,8 +506,9 @@ void TTnodoConExcelWriter::SaveExcelBook() {
 bool TExcelUtils::doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
                               const TConciliacion& aCon, const QString& aFileName, int& columnStart,
                               int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
-                              QString* error) {
+                              QString* error, const TAgrupacionesPropuestas* agrupaciones) {
     TTnodoConExcelWriter writer(aVst, aEmpresa, aCon, aFileName, kit);
+    writer.setAgrupaciones(agrupaciones);
     const bool ok = writer.Execute();
     columnStart = writer.StartDataCol();
     columnEnd = writer.ColCount();
@@ -519,8 +526,10 @@ bool TExcelUtils::doExportVst(const TResultadoConciliacion& aVst, const QString&
                               const TConciliacion& aCon, const QString& aFileName, int& columnStart,
                               int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
                               QString* error) {
+    TAgrupacionesPropuestas agrupaciones;
+    agrupaciones.proponer(aVst, aCon.fPeriodicidad);
     return doExportVst(nodosEnOrden(aVst), aEmpresa, aCon, aFileName, columnStart, columnEnd,
-                       rowStart, rowEnd, kit, error);
+                       rowStart, rowEnd, kit, error, &agrupaciones);
 }
 
 TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "sheet/Workbook.h"
 
@@ -16,6 +17,9 @@
 // when the sheet is empty or the file cannot be written (the previous file then stays).
 [[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
                             QString* error);
+// Several sheets into one PDF, in the given order, each with its own page setup.
+[[nodiscard]] bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes,
+                            const QString& pdfPath, QString* error);
 
 // The page setup a PDF export asks for, in the spreadsheet's order: A4; fit to one page wide
 // and/or tall (neither: no fitting); `printArea` ("A:I", "$A$1:$I$40") when not blank.

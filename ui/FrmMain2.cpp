@@ -355,10 +355,11 @@ void TfrmMain2::buildViews() {
         vstActividad->setColumnWidth(c, actividadWidths[c]);
 
     conModel_ = new TConModel(conciliador().resultado(), cambios, this);
+    conModel_->seguirPeriodicidad(&conciliador());
     vstCon->setModel(conModel_);
     vstCon->setRootIsDecorated(true);
     vstCon->header()->setSectionsClickable(true);
-    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
+    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200, 90};
     for (int c = 0; c < TConModel::ColumnCount; ++c)
         vstCon->setColumnWidth(c, conWidths[c]);
 

@@ -89,6 +89,11 @@ void TfrmMain2::bindRun() {
     connect(vstMayor->header(), &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstMayorHeaderClick);
     connect(vstCon->header(), &QHeaderView::sectionClicked, this, &TfrmMain2::vstConHeaderClick);
+    // Selecting a line of a proposed group highlights the whole group.
+    connect(vstCon->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                conModel_->setGrupoResaltado(conModel_->grupoDe(current));
+            });
     connect(vstCon, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         vstCon->setCurrentIndex(index);
         vstConColumnClick(index.column());
