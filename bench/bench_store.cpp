@@ -13,10 +13,23 @@
 
 namespace {
 
+// The Firebird server the ",servidor:1" runs use: PARDELIA_BENCH_SERVER ("127.0.0.1/PORT",
+// as scripts/server prints it) and PARDELIA_BENCH_SERVER_PASSWORD. It runs on this machine as
+// this user, so it makes its database in the benchmark's own folder.
+bool benchServerConfigured() {
+    return !qEnvironmentVariableIsEmpty("PARDELIA_BENCH_SERVER");
+}
+
 // A new database as the program gets it: forced writes on, so every commit waits for the disk.
+// On the embedded engine inside this process, or on the server.
 struct TBenchDatabase {
-    TBenchDatabase() {
-        createC43Database(con, dir.filePath(QStringLiteral("C43.FDB")), true);
+    explicit TBenchDatabase(bool onServer = false) {
+        TDbTarget target{QString(), dir.filePath(QStringLiteral("C43.FDB")), kDbUser, kDbPassword};
+        if (onServer) {
+            target.server = qEnvironmentVariable("PARDELIA_BENCH_SERVER");
+            target.password = qEnvironmentVariable("PARDELIA_BENCH_SERVER_PASSWORD");
+        }
+        createC43Database(con, target, true);
         con.executeImmediate(QStringLiteral(
             "INSERT INTO empresa (codEmpresa, nombre, ejercicio)  values ( '0001','Bench',2024) "));
     }
@@ -62,9 +75,22 @@ std::map<std::int64_t, std::unique_ptr<TNodoCon>> makeDiferencias(int count) {
 
 }  // namespace
 
+// Skips a server run when no server is named; true when the run may go on.
+bool engineReady(benchmark::State& state) {
+    if (state.range(0) == 1 && !benchServerConfigured()) {
+        state.SkipWithError(
+            "sin servidor: defina PARDELIA_BENCH_SERVER y "
+            "PARDELIA_BENCH_SERVER_PASSWORD (scripts/server start)");
+        return false;
+    }
+    return true;
+}
+
 // Stores the differences of one reconciliation: 10,000 rows.
 static void BM_InsertDiferencias10000(benchmark::State& state) {
-    TBenchDatabase db;
+    if (!engineReady(state))
+        return;
+    TBenchDatabase db(state.range(0) == 1);
     const auto dict = makeDiferencias(10000);
     TBBDDContext ctx{db.con, db.kit};
     for (auto _ : state) {
@@ -76,12 +102,19 @@ static void BM_InsertDiferencias10000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_InsertDiferencias10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertDiferencias10000)
+    ->ArgName("servidor")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Reloads a company with 1,000 stored reconciliations, their file rows, a few differences each
 // and the kept files on disk.
 static void BM_LoadConciliaciones1000(benchmark::State& state) {
-    TBenchDatabase db;
+    if (!engineReady(state))
+        return;
+    TBenchDatabase db(state.range(0) == 1);
     TDiskLayout::setProgramFolder(db.dir.path());
     TBBDDContext ctx{db.con, db.kit};
     const auto dict = makeDiferencias(5);
@@ -110,6 +143,10 @@ static void BM_LoadConciliaciones1000(benchmark::State& state) {
     TDiskLayout::setProgramFolder(QString());
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_LoadConciliaciones1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadConciliaciones1000)
+    ->ArgName("servidor")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

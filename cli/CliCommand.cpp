@@ -1,6 +1,9 @@
 #include "cli/CliCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "core/TextFile.h"
 
 namespace {
 std::vector<TCliCommand>& registry() {
@@ -54,13 +57,36 @@ int usageError(const QString& message) {
 }
 
 int failure(const QString& message) {
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    // Written whole: a NUL inside the text must not end the message.
+    const QByteArray bytes = message.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     return kExitFailure;
 }
 
+namespace {
+// The first failure to write standard output, as an errno value; 0 while none.
+int salidaErrno = 0;
+}  // namespace
+
 void printOut(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    const QByteArray bytes = text.toUtf8() + '\n';
+    errno = 0;
+    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
+                        static_cast<size_t>(bytes.size()) &&
+                    std::fflush(stdout) == 0;
+    if (!ok && salidaErrno == 0)
+        salidaErrno = errno != 0 ? errno : EIO;
+}
+
+int comprobarSalida(int rc) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && salidaErrno == 0)
+        salidaErrno = errno != 0 ? errno : EIO;
+    if (salidaErrno == 0 && std::ferror(stdout))
+        salidaErrno = EIO;
+    if (salidaErrno == 0)
+        return rc;
+    (void)failure(QStringLiteral("No se ha podido escribir la salida estándar: ") +
+                  razonSistema(salidaErrno));
+    return rc == kExitOk ? kExitFailure : rc;
 }

@@ -43,5 +43,9 @@ struct TCliArgs {
 int usageError(const QString& message);
 // Prints a message on stderr and returns kExitFailure.
 int failure(const QString& message);
-// Writes UTF-8 text and a line break on stdout.
+// Writes UTF-8 text and a line break on stdout; a failed write is remembered for
+// comprobarSalida.
 void printOut(const QString& text);
+// The exit status once a command has ended: `rc`, or kExitFailure with a message on stderr
+// when standard output could not be written (a full disk, a closed pipe).
+int comprobarSalida(int rc);

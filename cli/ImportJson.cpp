@@ -16,7 +16,54 @@ std::string fechaTexto(TDate date) {
     return date == kNoDate ? std::string() : utf8(TCustomDateUtils::dateToString(date, "/"));
 }
 
+// One account per line for the messages that ask for --cuenta.
+QString listaCuentas(const std::vector<TCuentaN43>& cuentas) {
+    QString out;
+    for (const TCuentaN43& c : cuentas) {
+        out += QStringLiteral("\n  %1  %2  %3 a %4  %5 movimientos")
+                   .arg(c.iban().isEmpty() ? c.etiqueta() : c.iban(), c.nombre,
+                        QString::fromStdString(fechaTexto(c.desde)),
+                        QString::fromStdString(fechaTexto(c.hasta)))
+                   .arg(c.movimientos);
+    }
+    return out;
+}
+
+// --cuenta as the account choice of the command line: nobody to ask, so a file with several
+// accounts and no --cuenta among them is refused with its accounts listed on stderr.
+class TCliElegirCuenta : public TElegirCuentaN43 {
+  public:
+    explicit TCliElegirCuenta(std::optional<QString> cuenta) : cuenta_(std::move(cuenta)) {}
+    int elegirCuenta(const QString& fileName, const std::vector<TCuentaN43>& cuentas) override {
+        dicho_ = true;
+        const QString cabecera =
+            cuenta_ ? QStringLiteral("La cuenta %1 no está en el fichero %2; sus cuentas son:")
+                          .arg(*cuenta_, fileName)
+                    : QStringLiteral(
+                          "El fichero %1 tiene %2 cuentas; elija una con --cuenta "
+                          "CCC|IBAN:")
+                          .arg(fileName)
+                          .arg(cuentas.size());
+        (void)failure(cabecera + listaCuentas(cuentas));
+        return -1;
+    }
+    bool dicho() const { return dicho_; }
+
+  private:
+    std::optional<QString> cuenta_;
+    bool dicho_ = false;
+};
+
 }  // namespace
+
+QString ayudaCuenta() {
+    return QStringLiteral(
+        "--cuenta CCC|IBAN elige la cuenta de un extracto Norma 43 que trae varias; sin ella "
+        "ese fichero no se carga y se listan sus cuentas. La salida JSON del extracto añade "
+        "cuentas (entidad, oficina, cuenta, iban, nombre, desde, hasta, saldoInicial, "
+        "saldoFinal, movimientos de cada cuenta del fichero) y avisos (lo que no cuadra en los "
+        "registros 33 y 88).");
+}
 
 QString ayudaColumnas() {
     return QStringLiteral(
@@ -126,8 +173,11 @@ bool parseColumnas(const QString& text, const QString& fileName, TFileDataInfo& 
 }
 
 int cargarFicheroCli(TEstadoCarga& st, TCliDialogKit& kit, TLadoCli lado, const QString& fileName,
-                     const std::optional<QString>& columnas) {
+                     const std::optional<QString>& columnas, const std::optional<QString>& cuenta) {
     const TTipoFichero tipo = tipoFichero(fileName);
+    if (cuenta && (tipo != TTipoFichero::Norma43 || lado != TLadoCli::Extracto))
+        return usageError(QStringLiteral("--cuenta solo vale para un extracto Norma 43, no para %1")
+                              .arg(fileName));
     TFileDataInfo layout = TFileDataInfo::sinColumnas(fileName);
     if (columnas) {
         QString error;
@@ -140,11 +190,26 @@ int cargarFicheroCli(TEstadoCarga& st, TCliDialogKit& kit, TLadoCli lado, const 
     }
     kit.olvidar();
     const bool extracto = lado == TLadoCli::Extracto;
+    TCliElegirCuenta elegir(cuenta);
+    st.fCuentaN43 = cuenta.value_or(QString());
+    st.setElegirCuenta(&elegir);
     const bool ok = extracto ? st.loadExtracto(fileName, layout, false)
                              : st.loadMayor(fileName, &layout, false);
+    st.setElegirCuenta(nullptr);
+    if (ok && cuenta && st.fCuentasExtracto.size() <= 1) {
+        // Nothing was chosen: the file's only account must be the one asked for.
+        if (st.fCuentasExtracto.empty())
+            return failure(QStringLiteral("El fichero %1 no tiene registro de cabecera de cuenta "
+                                          "(11): no dice de qué cuenta es")
+                               .arg(fileName));
+        if (!st.fCuentasExtracto.front().es(*cuenta))
+            return failure(QStringLiteral("La cuenta %1 no está en el fichero %2; su cuenta es:")
+                               .arg(*cuenta, fileName) +
+                           listaCuentas(st.fCuentasExtracto));
+    }
     if (ok)
         return kExitOk;
-    if (kit.dicho())
+    if (kit.dicho() || elegir.dicho())
         return kExitFailure;
     if (!extracto && tipo == TTipoFichero::Norma43)
         return failure(QStringLiteral(
@@ -175,5 +240,27 @@ nlohmann::ordered_json cargaToJson(const TEstadoCarga& st, TLadoCli lado) {
     out["esEntidadBancaria"] = st.fIsEB;
     out["codigoSubcuenta"] = utf8(extracto ? st.fCodigoCuentaE : st.fCodigoCuentaM);
     out["nombreSubcuenta"] = utf8(extracto ? st.fNombreCuentaE : st.fNombreCuentaM);
+    if (!extracto)
+        return out;
+    nlohmann::ordered_json cuentas = nlohmann::ordered_json::array();
+    for (const TCuentaN43& c : st.fCuentasExtracto) {
+        cuentas.push_back(
+            {{"entidad", utf8(c.entidad)},
+             {"oficina", utf8(c.oficina)},
+             {"cuenta", utf8(c.cuenta)},
+             {"iban", utf8(c.iban())},
+             {"nombre", utf8(c.nombre)},
+             {"desde", fechaTexto(c.desde)},
+             {"hasta", fechaTexto(c.hasta)},
+             {"saldoInicial", c.saldoInicial.toDouble()},
+             {"saldoFinal", c.tieneFinal ? nlohmann::ordered_json(c.saldoFinal.toDouble())
+                                         : nlohmann::ordered_json()},
+             {"movimientos", c.movimientos}});
+    }
+    out["cuentas"] = std::move(cuentas);
+    nlohmann::ordered_json avisos = nlohmann::ordered_json::array();
+    for (const QString& a : st.fAvisosExtracto)
+        avisos.push_back(utf8(a));
+    out["avisos"] = std::move(avisos);
     return out;
 }

@@ -40,12 +40,20 @@ enum class TLadoCli { Extracto, Mayor };
 // The Spanish description of LAYOUT for the commands' help.
 QString ayudaColumnas();
 
-// Loads `fileName` into `st` with the layout `columnas` (none: every column absent). Returns
-// kExitOk; kExitUsage when the layout is wrong or a text or spreadsheet file comes without
-// one; kExitFailure when the load fails. Every failure has been printed on stderr.
+// Loads `fileName` into `st` with the layout `columnas` (none: every column absent); `cuenta`
+// (CCC or IBAN) chooses the account of a Norma 43 statement. Returns kExitOk; kExitUsage when
+// the layout is wrong, a text or spreadsheet file comes without one or with `cuenta`;
+// kExitFailure when the load fails or a Norma 43 statement holds several accounts and `cuenta`
+// names none of them. Every failure has been printed on stderr.
 int cargarFicheroCli(TEstadoCarga& st, TCliDialogKit& kit, TLadoCli lado, const QString& fileName,
-                     const std::optional<QString>& columnas);
+                     const std::optional<QString>& columnas,
+                     const std::optional<QString>& cuenta = std::nullopt);
+
+// The Spanish description of --cuenta for the commands' help.
+QString ayudaCuenta();
 
 // {"movimientos": [{"id", "fecha", "concepto", "debe", "haber", "asiento"}...], "desde",
-// "hasta", "esEntidadBancaria", "codigoSubcuenta", "nombreSubcuenta"} of one loaded side.
+// "hasta", "esEntidadBancaria", "codigoSubcuenta", "nombreSubcuenta"} of one loaded side; a
+// statement adds "cuentas" (the accounts of a Norma 43 file) and "avisos" (what does not add
+// up).
 nlohmann::ordered_json cargaToJson(const TEstadoCarga& st, TLadoCli lado);

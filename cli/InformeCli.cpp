@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "core/CustomDateUtils.h"
+#include "core/TextFile.h"
 #include "reports/ExcelPdfUtils.h"
 #include "reports/NodoConExcelWriter.h"
 
@@ -69,6 +73,31 @@ bool parseOpcionesInforme(const TCliArgs& args, TOpcionesInforme& o, QString& er
     return true;
 }
 
+QString libroInforme(const TOpcionesInforme& o) {
+    if (!endsWithNoCase(o.informe, QStringLiteral(".xlsx")))
+        return o.informe;
+    return o.informe.chopped(5) + QStringLiteral(".xlsx");
+}
+
+bool checkSalidasInforme(const TOpcionesInforme& o, const QStringList& entradas, QString& error) {
+    const std::pair<QString, QString> salidas[] = {{kInforme, libroInforme(o)}, {kPdf, o.pdf}};
+    for (const auto& [opcion, salida] : salidas) {
+        if (salida.isEmpty())
+            continue;
+        for (const QString& entrada : entradas) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(toPath(salida), toPath(entrada), ec)) {
+                error = QStringLiteral(
+                            "%1 %2 es el fichero de entrada %3: el informe lo "
+                            "sobrescribiría")
+                            .arg(opcion, salida, entrada);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int escribirInformeCli(const TOpcionesInforme& o, const TResultadoConciliacion& diferencias,
                        const TDatosInforme& datos, TDialogKit& kit) {
     for (const QString& f : {o.informe, o.pdf}) {
@@ -94,7 +123,7 @@ int escribirInformeCli(const TOpcionesInforme& o, const TResultadoConciliacion& 
     // A PDF alone is painted from a workbook written aside and thrown away.
     QTemporaryDir aparte;
     const QString libro = !o.informe.isEmpty()
-                              ? o.informe
+                              ? libroInforme(o)
                               : QDir(aparte.path()).filePath(QStringLiteral("informe.xlsx"));
     int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
     QString error;

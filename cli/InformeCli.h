@@ -29,6 +29,12 @@ struct TOpcionesInforme {
 QStringList opcionesInformeCli();
 // Fills `o` from parsed options; false with the reason in `error` for a wrong line.
 bool parseOpcionesInforme(const TCliArgs& args, TOpcionesInforme& o, QString& error);
+// The name the workbook is written under: --informe with its extension spelled ".xlsx", as the
+// report writer spells it, so the PDF step reads the same file.
+QString libroInforme(const TOpcionesInforme& o);
+// False with the reason in `error` when --informe or --pdf is one of `entradas` (the same
+// file, also through a link): writing the report would destroy an input.
+bool checkSalidasInforme(const TOpcionesInforme& o, const QStringList& entradas, QString& error);
 
 // What the run found, for the header and the closing block.
 struct TDatosInforme {

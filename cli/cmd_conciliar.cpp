@@ -7,6 +7,7 @@
 #include "cli/ImportJson.h"
 #include "cli/InformeCli.h"
 #include "core/CustomDateUtils.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/Conciliador.h"
 #include "engine/Saldos.h"
 
@@ -15,6 +16,7 @@ namespace {
 struct TOpcionesConciliar {
     QString extracto;
     std::optional<QString> columnasExtracto;
+    std::optional<QString> cuenta;
     QString mayor;
     QString columnasMayor;
     std::optional<TDate> desde;
@@ -47,9 +49,10 @@ int parsePeriodo(const QString& text) {
 bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& error) {
     const TCliArgs p = TCliArgs::parse(
         args, QStringList{QStringLiteral("--extracto"), QStringLiteral("--columnas-extracto"),
-                          QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor"),
-                          QStringLiteral("--desde"), QStringLiteral("--hasta"),
-                          QStringLiteral("--periodicidad"), QStringLiteral("--agrupacion")} +
+                          QStringLiteral("--cuenta"), QStringLiteral("--mayor"),
+                          QStringLiteral("--columnas-mayor"), QStringLiteral("--desde"),
+                          QStringLiteral("--hasta"), QStringLiteral("--periodicidad"),
+                          QStringLiteral("--agrupacion")} +
                   opcionesInformeCli());
     if (!p.error.isEmpty()) {
         error = p.error;
@@ -71,6 +74,8 @@ bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& erro
     o.columnasMayor = p.value(QStringLiteral("--columnas-mayor"));
     if (p.options.contains(QStringLiteral("--columnas-extracto")))
         o.columnasExtracto = p.value(QStringLiteral("--columnas-extracto"));
+    if (p.options.contains(QStringLiteral("--cuenta")))
+        o.cuenta = p.value(QStringLiteral("--cuenta"));
     for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &o.desde},
                                           std::pair{QStringLiteral("--hasta"), &o.hasta}}) {
         if (!p.options.contains(nombre))
@@ -120,8 +125,9 @@ double importe(Money m) {
     return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
 }
 
-nlohmann::ordered_json resultadoToJson(const TConciliador& con, Money saldoExtracto,
-                                       Money saldoContabilidad) {
+nlohmann::ordered_json resultadoToJson(const TConciliador& con,
+                                       const TAgrupacionesPropuestas& agrupaciones,
+                                       Money saldoExtracto, Money saldoContabilidad) {
     nlohmann::ordered_json periodos = nlohmann::ordered_json::array();
     for (const auto& rama : con.resultado().ramas()) {
         const TNodoCon& h = *rama.cabecera;
@@ -154,6 +160,19 @@ nlohmann::ordered_json resultadoToJson(const TConciliador& con, Money saldoExtra
     out["saldoExtracto"] = importe(saldoExtracto);
     out["saldoContabilidad"] = importe(saldoContabilidad);
     out["diferenciasElevadas"] = con.hasDiferenciasElevadas();
+    nlohmann::ordered_json grupos = nlohmann::ordered_json::array();
+    for (const TGrupoDiferencias& g : agrupaciones.grupos()) {
+        nlohmann::ordered_json miembros = nlohmann::ordered_json::array();
+        for (const TNodoCon* m : g.miembros)
+            miembros.push_back(m->fId.toStdString());
+        grupos.push_back({{"periodo", g.periodo.toStdString()},
+                          {"lado", g.lado == TLadoLinea::Extracto ? "extracto" : "mayor"},
+                          {"linea", g.linea->fId.toStdString()},
+                          {"miembros", std::move(miembros)},
+                          {"importe", importe(g.importe)}});
+    }
+    out["agrupaciones"] = std::move(grupos);
+    out["agrupacionesIncompletas"] = agrupaciones.incompletas();
     return out;
 }
 
@@ -184,11 +203,13 @@ int runConciliar(const QStringList& args) {
     if (!parseOpciones(args, o, error) ||
         !checkColumnas(QStringLiteral("--columnas-extracto"), o.extracto, o.columnasExtracto,
                        error) ||
-        !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error))
+        !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error) ||
+        !checkSalidasInforme(o.informe, {o.extracto, o.mayor}, error))
         return usageError(error);
     TCliDialogKit kit;
     TEstadoCarga st(kit);
-    int rc = cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto);
+    int rc =
+        cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto, o.cuenta);
     if (rc != kExitOk)
         return rc;
     rc = cargarFicheroCli(st, kit, TLadoCli::Mayor, o.mayor, o.columnasMayor);
@@ -204,6 +225,8 @@ int runConciliar(const QStringList& args) {
     // Unattended: the high-difference condition goes into the output instead of a question.
     con.setPreguntarDiferencias(false);
     (void)con.doConciliar();
+    TAgrupacionesPropuestas agrupaciones;
+    agrupaciones.proponer(con.resultado(), o.periodicidad);
     // As the report stores them: the statement balance with its sign reversed.
     const Money saldoExtracto = -computeSaldoPeriodo(st.fExtracto, desde, hasta);
     const Money saldoContabilidad = computeSaldoPeriodo(st.fMayor, desde, hasta);
@@ -215,14 +238,15 @@ int runConciliar(const QStringList& args) {
             return rc;
     }
     printOut(QString::fromStdString(
-        resultadoToJson(con, saldoExtracto, saldoContabilidad)
+        resultadoToJson(con, agrupaciones, saldoExtracto, saldoContabilidad)
             .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
     return kExitOk;
 }
 
 const bool registered = registerCliCommand({
     QStringLiteral("conciliar"),
-    QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
+    QStringLiteral("conciliar --extracto FICHERO [--columnas-extracto LAYOUT] [--cuenta CCC|IBAN] "
+                   "--mayor FICHERO "
                    "--columnas-mayor LAYOUT [--desde DD/MM/YYYY] [--hasta DD/MM/YYYY] "
                    "[--periodicidad mensual|trimestral|anual] "
                    "[--agrupacion mensual|trimestral|anual] [--informe FICHERO.xlsx] "
@@ -240,7 +264,7 @@ const bool registered = registerCliCommand({
         "informe de conciliación y con --pdf su PDF (A4, una página de ancho, columnas A:I); "
         "--empresa, --nombre, --realizado-por, --cuenta-bancaria, --codigo-subcuenta y "
         "--nombre-subcuenta rellenan su cabecera, con la fecha de hoy como fecha del informe. "
-        "No pregunta nada."),
+        "--cuenta elige la cuenta de un extracto Norma 43 que trae varias. No pregunta nada."),
     runConciliar,
 });
 

@@ -4,7 +4,8 @@
 namespace {
 
 int runImportar(TLadoCli lado, const QStringList& args) {
-    const TCliArgs parsed = TCliArgs::parse(args, {QStringLiteral("--columnas")});
+    const TCliArgs parsed =
+        TCliArgs::parse(args, {QStringLiteral("--columnas"), QStringLiteral("--cuenta")});
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.positional.isEmpty())
@@ -17,7 +18,10 @@ int runImportar(TLadoCli lado, const QStringList& args) {
         columnas = parsed.value(QStringLiteral("--columnas"));
     TCliDialogKit kit;
     TEstadoCarga st(kit);
-    const int rc = cargarFicheroCli(st, kit, lado, parsed.positional.first(), columnas);
+    std::optional<QString> cuenta;
+    if (parsed.options.contains(QStringLiteral("--cuenta")))
+        cuenta = parsed.value(QStringLiteral("--cuenta"));
+    const int rc = cargarFicheroCli(st, kit, lado, parsed.positional.first(), columnas, cuenta);
     if (rc != kExitOk)
         return rc;
     printOut(QString::fromStdString(cargaToJson(st, lado).dump(
@@ -27,10 +31,10 @@ int runImportar(TLadoCli lado, const QStringList& args) {
 
 const bool registeredExtracto = registerCliCommand({
     QStringLiteral("extracto"),
-    QStringLiteral("extracto FICHERO [--columnas LAYOUT]"),
+    QStringLiteral("extracto FICHERO [--columnas LAYOUT] [--cuenta CCC|IBAN]"),
     QStringLiteral("Carga un extracto bancario (Norma 43, .csv, .xls o .xlsx) como lo hace el "
                    "programa con unas columnas guardadas, sin preguntar nada. ") +
-        ayudaColumnas(),
+        ayudaColumnas() + QLatin1Char(' ') + ayudaCuenta(),
     [](const QStringList& args) { return runImportar(TLadoCli::Extracto, args); },
 });
 

@@ -8,6 +8,8 @@
 #include "cli/CliCommand.h"
 #include "core/Global.h"
 #include "core/QtEnvironment.h"
+#include "core/TerminationSignals.h"
+#include "store/DbEngine.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ QString helpText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists: the database engine must never see SIGTERM or SIGINT. The
+    // commands have no loop to leave, so a signal rolls back and ends the engine at once.
+    TTerminationSignals::block();
+    TTerminationSignals::watch(
+        {}, [] { TDbEngine::shutdown(1000); }, 0);
     // Painting PDFs needs a GUI application object, never a display.
     prepareHeadlessQt();
     QGuiApplication app(argc, argv);
@@ -44,12 +51,12 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     if (name == QStringLiteral("--version")) {
         printOut(QStringLiteral("pardelia-cli ") + QStringLiteral(PARDELIA_VERSION));
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
         name == QStringLiteral("ayuda")) {
         printOut(helpText());
-        return kExitOk;
+        return comprobarSalida(kExitOk);
     }
     for (const TCliCommand& c : cliCommands()) {
         if (c.name != name)
@@ -57,10 +64,15 @@ int main(int argc, char** argv) {
         if (args.contains(QStringLiteral("--help"))) {
             printOut(QStringLiteral("Uso: pardelia-cli ") + c.usage + QStringLiteral("\n\n") +
                      c.help);
-            return kExitOk;
+            return comprobarSalida(kExitOk);
         }
-        TAppObjects objects;
-        return c.run(args);
+        int status = kExitFailure;
+        {
+            TAppObjects objects;
+            status = c.run(args);
+        }
+        TDbEngine::shutdown();
+        return comprobarSalida(status);
     }
     return usageError(QStringLiteral("orden desconocida: %1").arg(name));
 }

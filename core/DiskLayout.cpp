@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/Global.h"
+
 namespace {
 
 QString& programFolderOverride() {
@@ -52,6 +54,11 @@ QString TDiskLayout::databaseFile() {
 }
 
 QString TDiskLayout::projectsFolder() {
+    // Several seats share the company folders on a network drive named in the settings; a
+    // relative folder is taken from the program folder, as the default one is.
+    if (TAppObjects::exists() && !TAppObjects::global().FProyectos.isEmpty())
+        return join(programFolder(), QDir::fromNativeSeparators(TAppObjects::global().FProyectos)
+                                         .replace(QLatin1Char('\\'), QLatin1Char('/')));
     return join(programFolder(), QStringLiteral("projects"));
 }
 

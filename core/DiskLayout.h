@@ -18,7 +18,8 @@ class TDiskLayout {
     static QString databaseFile();      // <cwd>/datos/C43.FDB
     static QString databaseRelative();  // datos/C43.FDB
 
-    static QString projectsFolder();                   // projects
+    // projects, or the folder [CARPETAS] PROYECTOS of the settings names
+    static QString projectsFolder();
     static QString companyFolder(const QString& cod);  // projects/<cod>
     static QString projectFile(const QString& cod);    // projects/<cod>/<cod>.project
     static QString reconciliationFolder(const QString& cod, int id);  // projects/<cod>/<id>

@@ -14,14 +14,32 @@ TGlobal::TGlobal()
 TGlobal::~TGlobal() = default;
 
 void TGlobal::Load() {
-    auto read = [this](const char* key, const QString& def) {
-        const std::string raw = Ini->Get("CONEXION", key, std::string("\x01"));
-        if (raw == "\x01")
+    const std::string absent("\x01");
+    auto has = [&](const char* section, const char* key) {
+        return Ini->Get(section, key, absent) != absent;
+    };
+    auto read = [&](const char* section, const char* key, const QString& def) {
+        const std::string raw = Ini->Get(section, key, absent);
+        if (raw == absent)
             return def;
         return decodeText(QByteArray::fromStdString(raw));
     };
-    FServer = read("SERVER", QStringLiteral("localhost"));
-    FPath = read("DATADIRECTORY", QStringLiteral("datos\\C43.FDB"));
+    FServer = read("CONEXION", "SERVER", QStringLiteral("localhost"));
+    FPath = read("CONEXION", "DATADIRECTORY", QStringLiteral("datos\\C43.FDB"));
+    FUser = read("CONEXION", "USER", QStringLiteral("SYSDBA"));
+    if (has("CONEXION", "PASSWORD")) {
+        FPassword = read("CONEXION", "PASSWORD", {});
+    } else {
+        if (qEnvironmentVariableIsSet("ISC_USER"))
+            FUser = qEnvironmentVariable("ISC_USER");
+        FPassword = qEnvironmentVariable("ISC_PASSWORD");
+    }
+    FProyectos = read("CARPETAS", "PROYECTOS", {}).trimmed();
+}
+
+bool TGlobal::usesServer() const {
+    const QString server = FServer.trimmed();
+    return !server.isEmpty() && server != QStringLiteral("localhost");
 }
 
 TProjectc43::TProjectc43(const QString& codEmpresa, const QString& nombre,

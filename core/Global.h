@@ -13,13 +13,23 @@ class TGlobal {
     TGlobal(const TGlobal&) = delete;
     TGlobal& operator=(const TGlobal&) = delete;
 
-    // Reads SERVER and DATADIRECTORY of [CONEXION]; a missing file or key gives the default.
+    // Reads [CONEXION] (SERVER, DATADIRECTORY, USER, PASSWORD) and [CARPETAS] PROYECTOS; a
+    // missing file or key gives the default. Without PASSWORD, the environment's ISC_USER and
+    // ISC_PASSWORD give the login.
     void Load();
+
+    // SERVER names a Firebird server: anything but absent, empty or exactly "localhost".
+    bool usesServer() const;
 
     QString iniFile;
     std::unique_ptr<INIReader> Ini;
     QString FServer = QStringLiteral("localhost");
     QString FPath = QStringLiteral("datos\\C43.FDB");
+    // Login on a server; the embedded engine keeps its own fixed login.
+    QString FUser = QStringLiteral("SYSDBA");
+    QString FPassword;
+    // Folder of the company folders; empty: projects under the program folder.
+    QString FProyectos;
 };
 
 // Which company the program works on, its name, fiscal year and the program version.

@@ -40,8 +40,19 @@ class Money {
     std::int64_t v_ = 0;
 };
 
+// Largest amount, in ten-thousandths, an input may carry: 922.337.203.685,4775. Beyond it a
+// double no longer holds ten-thousandths exactly and sums of such amounts overflow Money.
+inline constexpr std::int64_t kImporteMaximoRaw = 9223372036854775;
+// True when |value| is within that bound (amounts already read as doubles).
+[[nodiscard]] bool importeEnRango(double value);
+// "'x' está fuera del rango de importes (...)" with `text` quoted as messages quote input.
+QString textoFueraDeRango(QStringView text);
+
 // Amount rule of the importers: blank gives 0; every "." is removed and the comma is the
-// decimal separator. Returns false with a message in `error` for anything else.
+// decimal separator; an exponent may follow ("1,5E3", "1,13686837721616E-13", as a
+// spreadsheet shows numbers in the general format); a currency sign "€" or "EUR" may lead or
+// trail, with blanks around the number. Returns false with a message in `error` for anything
+// else and for an amount beyond kImporteMaximoRaw.
 [[nodiscard]] bool parseImporte(const QString& text, double& value, QString* error = nullptr);
 
 // Whole number as the user's files write it: leading blanks (space, tab), an optional sign and

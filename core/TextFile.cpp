@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -85,25 +88,77 @@ QString decodeText(const QByteArray& bytes) {
     return decodeWindows1252(bytes);
 }
 
+QString textoEco(QStringView text) {
+    constexpr qsizetype kMax = 40;
+    const bool cortado = text.size() > kMax;
+    QStringView parte = text.first(std::min(kMax, text.size()));
+    if (cortado && parte.back().isHighSurrogate())
+        parte.chop(1);
+    QString out = parte.toString();
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar(0xFFFD);
+    }
+    if (cortado)
+        out += QStringLiteral("...");
+    return out;
+}
+
+QString razonSistema(int errnum) {
+    switch (errnum) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("no tiene permiso");
+        case ENOENT:
+            return QStringLiteral("no existe");
+        case EISDIR:
+            return QStringLiteral("es una carpeta");
+        case ENOSPC:
+            return QStringLiteral("no queda espacio en el disco");
+        case EROFS:
+            return QStringLiteral("el disco es de solo lectura");
+        case EFBIG:
+            return QStringLiteral("el fichero es demasiado grande");
+        case ENOMEM:
+            return QStringLiteral("no hay memoria suficiente");
+        case EPIPE:
+            return QStringLiteral("el destino se ha cerrado");
+        case EIO:
+            return QStringLiteral("error de lectura o escritura en el disco");
+        default:
+            return QStringLiteral("error del sistema %1 (%2)")
+                .arg(errnum)
+                .arg(QString::fromLocal8Bit(std::strerror(errnum)));
+    }
+}
+
 bool readTextFile(const QString& fileName, QString& text, QString* error) {
-    if (QFileInfo(fileName).isDir()) {
+    const auto fallo = [&](const QString& razon) {
         if (error)
-            *error = QStringLiteral("%1 es una carpeta, no un fichero").arg(fileName);
+            *error = QStringLiteral("no se puede leer el fichero %1: %2").arg(fileName, razon);
         return false;
+    };
+    if (QFileInfo(fileName).isDir())
+        return fallo(QStringLiteral("es una carpeta, no un fichero"));
+    try {
+        QFile file(fileName);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            const int e = errno;
+            return fallo(e != 0 ? razonSistema(e) : file.errorString());
+        }
+        errno = 0;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            const int e = errno;
+            return fallo(e != 0 ? razonSistema(e) : file.errorString());
+        }
+        text = decodeText(bytes);
+    } catch (const std::bad_alloc&) {
+        text.clear();
+        return fallo(QStringLiteral("no cabe en la memoria disponible (%1 bytes)")
+                         .arg(QFileInfo(fileName).size()));
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    text = decodeText(bytes);
     return true;
 }
 

@@ -7,8 +7,16 @@
 // Reads a whole text file. The encoding comes from a byte-order mark (UTF-8, UTF-16 LE/BE);
 // without one, valid UTF-8 is read as UTF-8 and anything else as Windows-1252, the code page
 // of the users' files. The file is opened for reading only, so others keep their access.
-// Returns false with the system's reason in `error` when it cannot be read.
+// Returns false when it cannot be read (also when it does not fit in memory), with a short
+// Spanish reason naming the file in `error`.
 [[nodiscard]] bool readTextFile(const QString& fileName, QString& text, QString* error = nullptr);
+
+// A piece of an input quoted in a message: at most a few dozen characters ("..." marks the cut)
+// and control characters, NUL among them, shown as U+FFFD so no output cuts the message.
+QString textoEco(QStringView text);
+
+// Short Spanish reason for a system error number: "no tiene permiso", "no queda espacio"...
+QString razonSistema(int errnum);
 
 // Decodes raw bytes by the same rules.
 QString decodeText(const QByteArray& bytes);

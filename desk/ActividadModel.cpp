@@ -7,8 +7,26 @@
 TActividadModel::TActividadModel(const TActividad& actividad, QObject* parent)
     : QAbstractItemModel(parent), actividad_(actividad) {}
 
+TActividadModel::TActividadModel(const TActividad& actividad, TCambios& cambios, QObject* parent)
+    : TActividadModel(actividad, parent) {
+    connect(&cambios, &TCambios::aboutToChange, this, [this](TPartes partes) {
+        if (partes & TParte::Actividad)
+            setSuelto(true);
+    });
+    connect(&cambios, &TCambios::changed, this, [this](TPartes partes) {
+        if (partes & TParte::Actividad)
+            setSuelto(false);
+    });
+}
+
 void TActividadModel::refresh() {
     beginResetModel();
+    endResetModel();
+}
+
+void TActividadModel::setSuelto(bool suelto) {
+    beginResetModel();
+    suelto_ = suelto;
     endResetModel();
 }
 
@@ -23,7 +41,7 @@ QModelIndex TActividadModel::parent(const QModelIndex&) const {
 }
 
 int TActividadModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(actividad_.meses().size());
+    return parent.isValid() || suelto_ ? 0 : static_cast<int>(actividad_.meses().size());
 }
 
 int TActividadModel::columnCount(const QModelIndex& parent) const {

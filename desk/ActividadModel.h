@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 
+#include "desk/Cambios.h"
+
 class TActividad;
 
 // The activity overview (vstActividad): one row per month.
@@ -12,11 +14,10 @@ class TActividadModel : public QAbstractItemModel {
     enum Role { BarraRole = Qt::UserRole + 1 };  // the cell carries a full-width green bar
 
     explicit TActividadModel(const TActividad& actividad, QObject* parent = nullptr);
-    // Call after the overview was rebuilt or cleared.
+    // Follows the overview's changes: no rows while it is rebuilt.
+    TActividadModel(const TActividad& actividad, TCambios& cambios, QObject* parent = nullptr);
+    // Call after the overview was rebuilt or cleared (a model that follows needs not).
     void refresh();
-    // Around a rebuild of the overview.
-    void beginCambio() { beginResetModel(); }
-    void endCambio() { endResetModel(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -27,5 +28,8 @@ class TActividadModel : public QAbstractItemModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
+    void setSuelto(bool suelto);
+
     const TActividad& actividad_;
+    bool suelto_ = false;  // the overview is changing: nothing is read from it
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "desk/ColumnTitles.h"
+#include "engine/Conciliador.h"
 #include "engine/ResultadoConciliacion.h"
 
 namespace {
@@ -18,14 +19,27 @@ TConModel::TConModel(const TResultadoConciliacion& resultado, QObject* parent)
     rebuild();
 }
 
+TConModel::TConModel(const TResultadoConciliacion& resultado, TCambios& cambios, QObject* parent)
+    : TConModel(resultado, parent) {
+    connect(&cambios, &TCambios::aboutToChange, this, [this](TPartes partes) {
+        if (partes & TParte::Resultado)
+            soltar();
+    });
+    connect(&cambios, &TCambios::changed, this, [this](TPartes partes) {
+        if (partes & TParte::Resultado)
+            refresh();
+    });
+}
+
 void TConModel::refresh() {
     beginResetModel();
     rebuild();
     endResetModel();
 }
 
-void TConModel::endCambio() {
-    rebuild();
+void TConModel::soltar() {
+    beginResetModel();
+    ramas_.clear();
     endResetModel();
 }
 
@@ -33,6 +47,28 @@ void TConModel::rebuild() {
     ramas_.clear();
     for (const auto& r : resultado_.ramas())
         ramas_.push_back({r.cabecera, r.lineas});
+    agrupaciones_.proponer(resultado_, conciliador_ ? conciliador_->periodicidad() : periodicidad_);
+    resaltado_ = 0;
+}
+
+int TConModel::grupoDe(const QModelIndex& index) const {
+    const TGrupoDiferencias* g = agrupaciones_.grupoDe(nodo(index));
+    return g ? g->numero : 0;
+}
+
+void TConModel::setGrupoResaltado(int numero) {
+    if (numero == resaltado_)
+        return;
+    const int antes = resaltado_;
+    resaltado_ = numero;
+    for (int n : {antes, numero}) {
+        if (n <= 0 || n > static_cast<int>(agrupaciones_.grupos().size()))
+            continue;
+        const TGrupoDiferencias& g = agrupaciones_.grupos()[static_cast<std::size_t>(n - 1)];
+        nodoChanged(g.linea);
+        for (const TNodoCon* m : g.miembros)
+            nodoChanged(m);
+    }
 }
 
 TNodoCon* TConModel::nodo(const QModelIndex& index) const {
@@ -135,9 +171,25 @@ QVariant TConModel::data(const QModelIndex& index, int role) const {
                     return n->fHaber.toText();
                 case ColObservaciones:
                     return n->fObservaciones;
+                case ColAgrupacion: {
+                    const TGrupoDiferencias* g = agrupaciones_.grupoDe(n);
+                    return g ? QString::number(g->numero) : QString();
+                }
                 default:
                     return QString();
             }
+        case Qt::ToolTipRole: {
+            const TGrupoDiferencias* g = agrupaciones_.grupoDe(n);
+            if (!g)
+                return {};
+            return QStringLiteral("Agrupación %1: total %2")
+                .arg(g->numero)
+                .arg(g->importe.toText());
+        }
+        case Qt::BackgroundRole: {
+            const TGrupoDiferencias* g = agrupaciones_.grupoDe(n);
+            return g && g->numero == resaltado_ ? QColor(255, 236, 179) : QVariant();
+        }
         case Qt::ForegroundRole:
             return cabecera ? QColor(Qt::blue) : QVariant();
         case Qt::TextAlignmentRole:
@@ -150,7 +202,7 @@ QVariant TConModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TConModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const titles[] = {"",      "Período", "Concepto", "Cobros",
-                                         "Pagos", "Debe",    "Haber",    "Observaciones"};
+    static const char* const titles[] = {"",     "Período", "Concepto",      "Cobros",    "Pagos",
+                                         "Debe", "Haber",   "Observaciones", "Agrupación"};
     return columnTitle(titles, section, orientation, role, true);
 }

@@ -3,8 +3,11 @@
 #include <QAbstractItemModel>
 #include <vector>
 
+#include "desk/Cambios.h"
 #include "desk/HeaderSort.h"
+#include "engine/AgrupacionesPropuestas.h"
 
+class TConciliador;
 class TNodoCon;
 class TResultadoConciliacion;
 
@@ -23,14 +26,26 @@ class TConModel : public QAbstractItemModel {
         ColDebe,
         ColHaber,
         ColObservaciones,
+        ColAgrupacion,
         ColumnCount
     };
 
     explicit TConModel(const TResultadoConciliacion& resultado, QObject* parent = nullptr);
-    // Call after the engine rebuilt or cleared the tree, or around the change.
+    // Follows the result's changes: shows nothing while it changes, the new tree afterwards.
+    TConModel(const TResultadoConciliacion& resultado, TCambios& cambios,
+              QObject* parent = nullptr);
+    // Call after the engine rebuilt or cleared the tree (a model that follows needs not).
     void refresh();
-    void beginCambio() { beginResetModel(); }
-    void endCambio();
+
+    // Pairing periodicity the proposed groups are searched under (1 month, 2 quarter,
+    // 3 year); they are made again with the rows.
+    void setPeriodicidad(int periodicidad) { periodicidad_ = periodicidad; }
+    // Takes that periodicity from the engine at every rebuild instead (not owned).
+    void seguirPeriodicidad(const TConciliador* conciliador) { conciliador_ = conciliador; }
+    const TAgrupacionesPropuestas& agrupaciones() const { return agrupaciones_; }
+    // The group whose lines are shown highlighted (its number; 0 for none).
+    void setGrupoResaltado(int numero);
+    int grupoDe(const QModelIndex& index) const;
 
     TNodoCon* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TNodoCon* nodo, int column = 0) const;
@@ -54,8 +69,13 @@ class TConModel : public QAbstractItemModel {
         std::vector<TNodoCon*> lineas;
     };
     void rebuild();
+    void soltar();
 
     const TResultadoConciliacion& resultado_;
     std::vector<Rama> ramas_;
+    int periodicidad_ = 1;
+    const TConciliador* conciliador_ = nullptr;
+    TAgrupacionesPropuestas agrupaciones_;
+    int resaltado_ = 0;
     THeaderSort sort_;
 };

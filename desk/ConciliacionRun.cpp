@@ -7,6 +7,7 @@
 
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "core/SafeFile.h"
 #include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
@@ -26,13 +27,6 @@ TDate earlier(TDate a, TDate b) {
 
 TDate later(TDate a, TDate b) {
     return std::max(a, b);
-}
-
-// Deletes an old copy of the same name, then copies; false when either fails.
-bool replaceCopy(const QString& source, const QString& target) {
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        return false;
-    return QFile::copy(source, target);
 }
 
 }  // namespace
@@ -104,7 +98,11 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
         TFileDataInfo info = TFileDataInfo::sinColumnas(con->fRutaExtracto);
         if (reloadExtracto) {
             loadColumnasConciliacion(*con, info, 1);
-            if (!carga_.loadExtracto(con->fRutaExtracto, info, false))
+            // The account of a multi-account Norma 43 file is the one stored.
+            carga_.fCuentaN43 = con->fNumeroCuentaE;
+            const bool cargado = carga_.loadExtracto(con->fRutaExtracto, info, false);
+            carga_.fCuentaN43.clear();
+            if (!cargado)
                 return;
             carga_.fFileNameExtracto = con->fRutaExtracto;
         }
@@ -120,7 +118,16 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
         return;
 
     const auto& lineas = conciliador_.resultado().nodosConData();
-    (void)TBBDDUtil::insertDiferencias(db(), con->fId, lineas);
+    TBBDDUtil::TFilasNoGuardadas noGuardadas;
+    if (!TBBDDUtil::insertDiferencias(db(), con->fId, lineas, &noGuardadas))
+        // The report still lists every line; the user must know the stored one does not.
+        kit_.mostrarError(QStringLiteral("No se han podido guardar en la base de datos %1 de las "
+                                         "%2 líneas de diferencias de la conciliación; el "
+                                         "informe las muestra, pero no se conservarán: %3")
+                              .arg(noGuardadas.count)
+                              .arg(lineas.size())
+                              .arg(noGuardadas.reason),
+                          kCaptionError);
     con->fHasDiferencias = !lineas.empty();
 
     bool informe = false;
@@ -174,13 +181,17 @@ bool TConciliacionRun::copyFicherosRepositorio(TConciliacion& con) {
     const QString destinoExtracto =
         TDiskLayout::extractoCopy(state_.fCodEmpresa, con.fId, extExtracto);
     const QString destinoMayor = TDiskLayout::mayorCopy(state_.fCodEmpresa, con.fId, extMayor);
-    if (!replaceCopy(con.fRutaExtracto, destinoExtracto)) {
-        kit_.mostrarError(QStringLiteral("No se pudo copiar el extracto al repositorio!"),
+    // An older copy is replaced only by a whole new one; the reason names the file.
+    QString reason;
+    if (!copyFileSafely(con.fRutaExtracto, destinoExtracto, &reason)) {
+        kit_.mostrarError(QStringLiteral("No se pudo copiar el extracto al repositorio!") +
+                              QStringLiteral("\n") + reason,
                           kCaptionError);
         return false;
     }
-    if (!replaceCopy(con.fRutaMayor, destinoMayor)) {
-        kit_.mostrarError(QStringLiteral("No se pudo copiar el mayor al repositorio!"),
+    if (!copyFileSafely(con.fRutaMayor, destinoMayor, &reason)) {
+        kit_.mostrarError(QStringLiteral("No se pudo copiar el mayor al repositorio!") +
+                              QStringLiteral("\n") + reason,
                           kCaptionError);
         return false;
     }

@@ -15,6 +15,9 @@
 namespace {
 
 const QString kCaptionError = QStringLiteral("  Error");
+// Widths of the company's columns in the database.
+constexpr int kMaxCodigo = 60;
+constexpr int kMaxNombre = 250;
 
 }  // namespace
 
@@ -23,8 +26,8 @@ TOpenProjectData::TOpenProjectData(TDialogKit& kit)
 
 TOpenProjectData::~TOpenProjectData() = default;
 
-bool TOpenProjectData::conectar() {
-    return TBBDDUtil::getConnectionADOCod(*fadoConnectionAud, true);
+bool TOpenProjectData::conectar(QString* why) {
+    return TBBDDUtil::getConnectionADOCod(*fadoConnectionAud, true, why);
 }
 
 void TOpenProjectData::desconectar() {
@@ -70,21 +73,24 @@ bool TOpenProjectData::eliminarEmpresa(const QString& codigo, const QString& nom
             QStringLiteral("¿Desea eliminar el proyecto \"") + nombre + QStringLiteral("\" ?"),
             QStringLiteral("  Confirmar")))
         return false;
-    const QString carpeta = TDiskLayout::companyFolder(codigo);
-    if (QFileInfo(carpeta).isDir()) {
-        const QString destino = TDiskLayout::deletedCompanyFolder(
-            codigo, TCustomDateUtils::dateTimeToStringNoSep(nowDateTime()));
-        if (!QDir().rename(carpeta, destino)) {
-            kit_.mostrarError(QStringLiteral("No se ha podido eliminar el proyecto: ") + nombre,
-                              kCaptionError);
-            return false;
-        }
-    }
+    // The rows go first, all or none; the folder is moved aside only once they are gone, so a
+    // refusal (a locked row) leaves everything as it was and the user can try again.
     if (!TBBDDUtil::deleteEmpresa({*fadoConnectionAud, kit_}, codigo)) {
         kit_.mostrarError(QStringLiteral("No se ha podido eliminar el proyecto: ") + nombre +
                               QStringLiteral(" de la base de datos"),
                           kCaptionError);
         return false;
+    }
+    const QString carpeta = TDiskLayout::companyFolder(codigo);
+    if (QFileInfo(carpeta).isDir()) {
+        const QString destino = TDiskLayout::deletedCompanyFolder(
+            codigo, TCustomDateUtils::dateTimeToStringNoSep(nowDateTime()));
+        if (!QDir().rename(carpeta, destino))
+            kit_.mostrarError(
+                QStringLiteral("El proyecto %1 se ha eliminado de la base de datos, pero su "
+                               "carpeta %2 no se ha podido apartar a %3")
+                    .arg(nombre, carpeta, destino),
+                kCaptionError);
     }
     return true;
 }
@@ -119,6 +125,16 @@ bool TNewProjectData::guardar(const QString& codigo, const QString& nombre,
     if (!yearOk)
         return error(QStringLiteral("Debe introducir un ejercicio válido"));
 
+    // Everything that could make the insert fail is checked before anything is stored or made.
+    if (codigo.toUcs4().size() > kMaxCodigo)
+        return error(
+            QStringLiteral("El código no puede tener más de %1 caracteres").arg(kMaxCodigo));
+    if (nombre.toUcs4().size() > kMaxNombre)
+        return error(
+            QStringLiteral("El nombre no puede tener más de %1 caracteres").arg(kMaxNombre));
+    if (!TProjectc43Utils::isValidFolderName(codigo))
+        return error(QStringLiteral("Error creando los directorios"));
+
     bool existe = true;
     try {
         TDbQuery q(*fadoConnection,
@@ -133,22 +149,47 @@ bool TNewProjectData::guardar(const QString& codigo, const QString& nombre,
     }
     if (existe)
         return error(QStringLiteral("Ya existe una empresa con este nombre"));
+    const QString carpeta = QDir::toNativeSeparators(TDiskLayout::companyFolder(codigo));
+    if (QFileInfo::exists(carpeta))
+        return error(QStringLiteral("Error creando los directorios\nYa existe un proyecto de "
+                                    "nombre: ") +
+                     carpeta);
 
-    QString errorStr;
-    if (!TProjectc43Utils::createNew(TDiskLayout::projectsFolder(), codigo, errorStr))
-        return error(QStringLiteral("Error creando los directorios"));
-
+    // The row is stored and committed first; the folder is made only then, and a folder that
+    // cannot be made takes the row away again, so nothing half-made blocks a retry.
     try {
-        TDbQuery q(
-            *fadoConnection,
-            QStringLiteral("INSERT INTO empresa (codEmpresa, nombre, ejercicio)  values ( ") +
-                quotedStr(codigo) + QStringLiteral(",") + quotedStr(nombre) + QStringLiteral(",") +
-                QString::number(year) + QStringLiteral(") "));
-        q.execute();
+        fadoConnection->beginTrans();
+        {
+            TDbQuery q(
+                *fadoConnection,
+                QStringLiteral("INSERT INTO empresa (codEmpresa, nombre, ejercicio)  values ( ") +
+                    quotedStr(codigo) + QStringLiteral(",") + quotedStr(nombre) +
+                    QStringLiteral(",") + QString::number(year) + QStringLiteral(") "));
+            q.execute();
+        }
+        fadoConnection->commitTrans();
     } catch (const TDbError& e) {
+        if (fadoConnection->inTransaction()) {
+            try {
+                fadoConnection->rollbackTrans();
+            } catch (const TDbError&) {
+            }
+        }
         kit_.mostrarError(QStringLiteral("[Error] guardando empresa en BD ") + e.text(),
                           kCaptionError);
         return error(QStringLiteral("Error al guardar en la BD"));
+    }
+
+    QString errorStr;
+    if (!TProjectc43Utils::createNew(TDiskLayout::projectsFolder(), codigo, errorStr)) {
+        try {
+            fadoConnection->executeImmediate(
+                QStringLiteral("DELETE FROM empresa WHERE codEmpresa=") + quotedStr(codigo));
+        } catch (const TDbError& e) {
+            errorStr +=
+                QStringLiteral("\nLa empresa quedó guardada en la base de datos: ") + e.text();
+        }
+        return error(QStringLiteral("Error creando los directorios\n") + errorStr);
     }
     return true;
 }

@@ -24,7 +24,7 @@ class TOpenProjectData {
     ~TOpenProjectData();
 
     // Opens the window's connection; false when it cannot be opened.
-    bool conectar();
+    bool conectar(QString* why = nullptr);
     void desconectar();
     TDbConnection& connection() { return *fadoConnectionAud; }
 
@@ -35,8 +35,9 @@ class TOpenProjectData {
     // when it is not empty, in the order the database returns them. A failure shows its text
     // and keeps the lines read before it.
     std::vector<TNodoOP> loadEmpresas(const QString& busqueda, const QString& ejercicio);
-    // Asks, moves the company folder aside and deletes the company's rows. True when the
-    // company is gone (the lists must be refilled).
+    // Asks, deletes the company's rows in one transaction and, once they are gone, moves the
+    // company folder aside. A refusal of the database shows its reason and leaves rows and
+    // folder as they were. True when the company is gone (the lists must be refilled).
     bool eliminarEmpresa(const QString& codigo, const QString& nombre);
 
   private:
@@ -54,8 +55,10 @@ class TNewProjectData {
     void desconectar();
     TDbConnection& connection() { return *fadoConnection; }
 
-    // "&Guardar y salir": checks the fields, creates the company folder with its project file
-    // and stores the company. True when stored; every refusal has shown its message.
+    // "&Guardar y salir": checks the fields (also against the columns' widths), stores the
+    // company, and once that is committed creates the company folder with its project file
+    // (a folder that cannot be made takes the row away again). True when stored; every
+    // refusal has shown its message and left nothing behind.
     bool guardar(const QString& codigo, const QString& nombre, const QString& ejercicio);
 
   private:

@@ -6,6 +6,19 @@
 
 TMovimientosModel::TMovimientosModel(QObject* parent) : QAbstractItemModel(parent) {}
 
+TMovimientosModel::TMovimientosModel(const TMovimientos& movimientos, TCambios& cambios,
+                                     QObject* parent)
+    : QAbstractItemModel(parent), movimientos_(&movimientos) {
+    connect(&cambios, &TCambios::aboutToChange, this, [this](TPartes partes) {
+        if (partes & TParte::Movimientos)
+            setMovimientos(nullptr);
+    });
+    connect(&cambios, &TCambios::changed, this, [this, &movimientos](TPartes partes) {
+        if (partes & TParte::Movimientos)
+            setMovimientos(&movimientos);
+    });
+}
+
 void TMovimientosModel::setMovimientos(const TMovimientos* movimientos) {
     beginResetModel();
     movimientos_ = movimientos;

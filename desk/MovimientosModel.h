@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 
+#include "desk/Cambios.h"
+
 class TMovimientos;
 
 // A loaded statement or ledger (vstExtracto, vstMayor): one row per movement in load order,
@@ -12,6 +14,9 @@ class TMovimientosModel : public QAbstractItemModel {
     enum Column { ColFecha, ColConcepto, ColDebe, ColHaber, ColumnCount };
 
     explicit TMovimientosModel(QObject* parent = nullptr);
+    // Shows `movimientos` and follows the inputs' changes: nothing while they change.
+    TMovimientosModel(const TMovimientos& movimientos, TCambios& cambios,
+                      QObject* parent = nullptr);
 
     // Shows `movimientos` (not owned; null shows nothing). Call again after it changed.
     void setMovimientos(const TMovimientos* movimientos);

@@ -19,6 +19,31 @@ bool existe(const QString& path) {
 TProyectoModel::TProyectoModel(TArbolConciliaciones& arbol, QObject* parent)
     : QAbstractItemModel(parent), arbol_(arbol) {}
 
+TProyectoModel::TProyectoModel(TArbolConciliaciones& arbol, TCambios& cambios, QObject* parent)
+    : TProyectoModel(arbol, parent) {
+    connect(&cambios, &TCambios::aboutToChange, this, [this](TPartes partes) {
+        if (partes & TParte::Conciliaciones)
+            setSuelto(true);
+    });
+    connect(&cambios, &TCambios::changed, this, [this](TPartes partes) {
+        if (partes & TParte::Conciliaciones)
+            setSuelto(false);
+    });
+}
+
+void TProyectoModel::setSuelto(bool suelto) {
+    beginResetModel();
+    suelto_ = suelto;
+    endResetModel();
+}
+
+const std::vector<Nodo*>& TProyectoModel::hijos(const Nodo* n) const {
+    static const std::vector<Nodo*> ninguno;
+    if (suelto_)
+        return ninguno;
+    return n ? n->hijos : arbol_.raices();
+}
+
 Nodo* TProyectoModel::nodo(const QModelIndex& index) const {
     return index.isValid() ? static_cast<Nodo*>(index.internalPointer()) : nullptr;
 }
@@ -36,7 +61,7 @@ QModelIndex TProyectoModel::index(int row, int column, const QModelIndex& parent
     const Nodo* p = nodo(parent);
     if (parent.isValid() && parent.column() != 0)
         return {};
-    const std::vector<Nodo*>& list = p ? p->hijos : arbol_.raices();
+    const std::vector<Nodo*>& list = hijos(p);
     if (row >= static_cast<int>(list.size()))
         return {};
     return createIndex(row, column, list[row]);
@@ -52,8 +77,7 @@ QModelIndex TProyectoModel::parent(const QModelIndex& child) const {
 int TProyectoModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    const Nodo* p = nodo(parent);
-    return static_cast<int>(p ? p->hijos.size() : arbol_.raices().size());
+    return static_cast<int>(hijos(nodo(parent)).size());
 }
 
 int TProyectoModel::columnCount(const QModelIndex&) const {

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 
 #include "desk/ArbolConciliaciones.h"
+#include "desk/Cambios.h"
 
 // The reconciliations tree (vstProyecto) as a model over TArbolConciliaciones. Its pictures are
 // resource paths (":/icons/..."); the layer that shows them registers the resources first.
@@ -29,10 +30,8 @@ class TProyectoModel : public QAbstractItemModel {
     };
 
     explicit TProyectoModel(TArbolConciliaciones& arbol, QObject* parent = nullptr);
-
-    // Call around every change of the tree.
-    void beginRebuild() { beginResetModel(); }
-    void endRebuild() { endResetModel(); }
+    // Follows the stored reconciliations' changes: no rows while the tree is rebuilt.
+    TProyectoModel(TArbolConciliaciones& arbol, TCambios& cambios, QObject* parent = nullptr);
 
     TArbolConciliaciones::Nodo* nodo(const QModelIndex& index) const;
     QModelIndex indexOf(const TArbolConciliaciones::Nodo* nodo, int column = 0) const;
@@ -50,5 +49,10 @@ class TProyectoModel : public QAbstractItemModel {
     static QString cellImage(const TNodoProject& datos, int column);
 
   private:
+    void setSuelto(bool suelto);
+    const std::vector<TArbolConciliaciones::Nodo*>& hijos(
+        const TArbolConciliaciones::Nodo* n) const;
+
     TArbolConciliaciones& arbol_;
+    bool suelto_ = false;  // the tree is being rebuilt: nothing is read from it
 };

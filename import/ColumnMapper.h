@@ -6,6 +6,8 @@
 
 #include "import/FileDataInfo.h"
 
+struct TPropuestaColumnas;
+
 // The column mapping window, as the loaders see it. The desktop program shows the real window;
 // tests script it. On "Guardar y salir" it writes the user's choices into `fileInfo` (see
 // saveColumnChoices); on "Salir" it leaves `fileInfo` unchanged, and the caller cannot tell
@@ -16,6 +18,13 @@ class TColumnMapper {
     // `aHeader` is the window's title ("Información extracto" or "Información mayor contable");
     // `isExtracto` selects the statement amount captions (see captionsImporte).
     virtual void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) = 0;
+    // The same window with its selectors filled from a layout of an earlier reconciliation
+    // (`propuesta` may be null): the proposal is applied only if the user saves.
+    virtual void showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto,
+                                 const TPropuestaColumnas* propuesta) {
+        (void)propuesta;
+        showV2(aHeader, fileInfo, isExtracto);
+    }
 };
 
 // Captions of the debit and credit selectors when the window opens.

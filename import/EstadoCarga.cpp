@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <new>
 
 #include "core/TextFile.h"
 #include "import/FuenteFilas.h"
@@ -45,7 +46,12 @@ std::unique_ptr<TFuenteTexto> leerTexto(const QString& fileName, QString& error)
     QString text;
     if (!readTextFile(fileName, text, &error))
         return nullptr;
-    return std::make_unique<TFuenteTexto>(std::move(text));
+    try {
+        return std::make_unique<TFuenteTexto>(std::move(text));
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("el fichero %1 no cabe en la memoria disponible").arg(fileName);
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -66,6 +72,9 @@ void TEstadoCarga::clearExtracto() {
     fFechaExtractoInicio = kNoDate;
     fFechaExtractoFin = kNoDate;
     fExtracto.clear();
+    fCuentasExtracto.clear();
+    fCuentaExtracto = -1;
+    fAvisosExtracto.clear();
 }
 
 void TEstadoCarga::clearMayor() {
@@ -86,11 +95,30 @@ void TEstadoCarga::reset() {
 
 namespace {
 
+// The account of a multi-account Norma 43 file named by `seleccion` (CCC or IBAN); -1 when
+// none is.
+int cuentaNombrada(const std::vector<TCuentaN43>& cuentas, const QString& seleccion) {
+    if (seleccion.trimmed().isEmpty())
+        return -1;
+    for (std::size_t k = 0; k < cuentas.size(); ++k) {
+        if (cuentas[k].es(seleccion))
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
 QString textoNoAbre(const TXlsImport& xls) {
     return QStringLiteral("No se ha podido abrir la hoja de cálculo. ") + xls.ErrorMessage();
 }
 
 }  // namespace
+
+std::optional<TPropuestaColumnas> TEstadoCarga::propuestaColumnas(bool extracto,
+                                                                  const QString& file) const {
+    if (!layouts_)
+        return std::nullopt;
+    return proponerColumnas(file, layouts_->layoutsGuardados(extracto));
+}
 
 bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, bool ask) {
     const QString file = ficheroOr(fileName, fFileNameExtracto);
@@ -103,6 +131,9 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
     fIsEB = true;
     fNombreCuentaE.clear();
     fCodigoCuentaE.clear();
+    fCuentasExtracto.clear();
+    fCuentaExtracto = -1;
+    fAvisosExtracto.clear();
     TRangoFechas rango;
     TEspera espera(kit_);
     QString error;
@@ -116,8 +147,15 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
     const TTipoFichero tipo = tipoFichero(file);
     if (tipo == TTipoFichero::Norma43) {
         espera.show(QStringLiteral("Cargando norma 43..espere por favor.."));
-        if (!readNorma43(file, fExtracto, rango, error))
+        bool elegido = true;
+        QString text;
+        TTramoN43 tramo;
+        if (!elegirTramoN43(file, text, tramo, elegido, error))
+            return elegido ? fallo(error) : false;
+        if (!readNorma43Text(text, tramo, fExtracto, rango, error)) {
+            fAvisosExtracto.clear();  // the error says more than the totals
             return fallo(error);
+        }
     } else {
         const bool hoja = tipo == TTipoFichero::Hoja;
         TFileDataInfo nuevo;
@@ -126,8 +164,11 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             nuevo = TFileDataInfo::sinColumnas(file);
             if (hoja)
                 nuevo.fFileType = tftXLS;
-            if (mapper_)
-                mapper_->showV2(QStringLiteral("Información extracto"), nuevo, !hoja);
+            if (mapper_) {
+                const auto propuesta = propuestaColumnas(true, file);
+                mapper_->showV2Propuesta(QStringLiteral("Información extracto"), nuevo, !hoja,
+                                         propuesta ? &*propuesta : nullptr);
+            }
             work = &nuevo;
         } else {
             if (hoja)
@@ -182,7 +223,52 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         fFechaExtractoInicio = rango.desde;
         fFechaExtractoFin = rango.hasta;
     }
+    if (!fAvisosExtracto.isEmpty())
+        kit_.mostrarInformacion(QStringLiteral("El fichero Norma 43 no cuadra: ") +
+                                    fAvisosExtracto.join(QStringLiteral("; ")),
+                                QStringLiteral("  Información"));
     return !fExtracto.empty();
+}
+
+bool TEstadoCarga::elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
+                                  bool& elegido, QString& error) {
+    elegido = true;
+    if (!readTextFile(file, text, &error))
+        return false;
+    TRevisionN43 revision = revisarNorma43(text);
+    const int n = static_cast<int>(revision.cuentas.size());
+    int cuenta = n == 0 ? -1 : 0;
+    if (n > 1) {
+        cuenta = cuentaNombrada(revision.cuentas, fCuentaN43);
+        if (cuenta < 0 && !elegirCuenta_) {
+            QStringList lista;
+            for (const TCuentaN43& c : revision.cuentas)
+                lista.append(c.iban().isEmpty() ? c.etiqueta() : c.iban());
+            error = QStringLiteral(
+                        "El fichero Norma 43 %1 tiene %2 cuentas y no se ha elegido "
+                        "cuál cargar: %3")
+                        .arg(file)
+                        .arg(n)
+                        .arg(lista.join(QStringLiteral(", ")));
+            return false;
+        }
+        if (cuenta < 0) {
+            // The wait window would cover the choice.
+            kit_.ocultarEspera();
+            cuenta = elegirCuenta_->elegirCuenta(file, revision.cuentas);
+            if (cuenta < 0 || cuenta >= n) {
+                fCuentasExtracto = std::move(revision.cuentas);
+                elegido = false;
+                return false;
+            }
+            kit_.mostrarEspera(QStringLiteral("Cargando norma 43..espere por favor.."));
+        }
+        tramo = revision.tramo(cuenta);
+    }
+    fAvisosExtracto = revision.avisosDe(n > 1 ? cuenta : -1);
+    fCuentasExtracto = std::move(revision.cuentas);
+    fCuentaExtracto = cuenta;
+    return true;
 }
 
 bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, bool ask) {
@@ -212,8 +298,11 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     if (ask) {
         if (hoja)
             nuevo.fFileType = tftXLS;
-        if (mapper_)
-            mapper_->showV2(QStringLiteral("Información mayor contable"), nuevo, false);
+        if (mapper_) {
+            const auto propuesta = propuestaColumnas(false, file);
+            mapper_->showV2Propuesta(QStringLiteral("Información mayor contable"), nuevo, false,
+                                     propuesta ? &*propuesta : nullptr);
+        }
     } else {
         if (layout)
             work = layout;
@@ -287,8 +376,22 @@ bool TEstadoCarga::loadExtractoConciliacion(const TConciliacion& con) {
     const TTipoFichero tipo = tipoFichero(file);
     QString error;
     if (tipo == TTipoFichero::Norma43) {
+        // Only the reconciliation's own account of a file that holds several.
+        QString text;
+        if (!readTextFile(file, text, &error))
+            return fallo(error);
+        const TRevisionN43 revision = revisarNorma43(text);
+        TTramoN43 tramo;
+        if (revision.cuentas.size() > 1) {
+            int cuenta = cuentaNombrada(revision.cuentas, con.fNumeroCuentaE);
+            if (cuenta < 0 && elegirCuenta_)
+                cuenta = elegirCuenta_->elegirCuenta(file, revision.cuentas);
+            if (cuenta < 0 || cuenta >= static_cast<int>(revision.cuentas.size()))
+                return false;
+            tramo = revision.tramo(cuenta);
+        }
         TRangoFechas ignorado;
-        if (!readNorma43(file, fExtracto, ignorado, error))
+        if (!readNorma43Text(text, tramo, fExtracto, ignorado, error))
             return fallo(error);
         return true;
     }

@@ -9,6 +9,8 @@
 #include "import/ColumnMapper.h"
 #include "import/FileDataInfo.h"
 #include "import/Movimientos.h"
+#include "import/Norma43Cuentas.h"
+#include "import/PropuestaColumnas.h"
 
 // The loaded statement ("extracto") and ledger ("mayor") of the reconciliation being made, with
 // their layouts, date ranges and sub-account fields, and the loaders that fill them. The main
@@ -37,6 +39,12 @@ class TEstadoCarga {
     [[nodiscard]] bool loadExtractoConciliacion(const TConciliacion& con);
     [[nodiscard]] bool loadMayorConciliacion(const TConciliacion& con);
 
+    // Where a new layout's proposal comes from: the company's stored reconciliations (null:
+    // nothing is proposed). Not owned.
+    void setLayoutsGuardados(const TLayoutsGuardados* layouts) { layouts_ = layouts; }
+    // The layout proposed for a new statement or ledger file, if any.
+    std::optional<TPropuestaColumnas> propuestaColumnas(bool extracto, const QString& file) const;
+
     // Clears the match marks of every ledger entry and runs the result-clearing hook.
     void clearConciliadosMayor();
     // The statement or ledger page emptied: file name, sub-account fields, dates, movements.
@@ -44,6 +52,10 @@ class TEstadoCarga {
     void clearMayor();
     // Back to the values of a freshly opened company; the two layouts are kept.
     void reset();
+
+    // The window that asks which account of a multi-account Norma 43 file to load (may be
+    // null: then only fCuentaN43 can choose, and without it such a file does not load).
+    void setElegirCuenta(TElegirCuentaN43* elegir) { elegirCuenta_ = elegir; }
 
     // Called by clearConciliadosMayor so the owner of the match result can empty its index.
     std::function<void()> onClearConciliados;
@@ -68,11 +80,28 @@ class TEstadoCarga {
     QString fIdAperturaStr = QStringLiteral("0");
     QString fIdReguStr = QStringLiteral("0");
     QString fIdCierreStr = QStringLiteral("0");
+    // The account (CCC or IBAN) to take from a Norma 43 file holding several without asking;
+    // empty, or not in the file: the user is asked.
+    QString fCuentaN43;
+    // From the last Norma 43 statement: the accounts of the file (none without record 11), the
+    // index of the one loaded (-1: no account) and the warnings shown after the load.
+    std::vector<TCuentaN43> fCuentasExtracto;
+    int fCuentaExtracto = -1;
+    QStringList fAvisosExtracto;
     // The file fields of the statement and ledger pages, used when a loader gets no name.
     QString fFileNameExtracto;
     QString fFileNameMayor;
 
   private:
+    // Reads a Norma 43 statement's text, its accounts and checks (into fCuentasExtracto and
+    // fAvisosExtracto) and the lines of the account to load (asked when there are several).
+    // `elegido` is false when the user left the choice; otherwise a false return has its
+    // reason in `error`.
+    [[nodiscard]] bool elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
+                                      bool& elegido, QString& error);
+
     TDialogKit& kit_;
     TColumnMapper* mapper_;
+    TElegirCuentaN43* elegirCuenta_ = nullptr;
+    const TLayoutsGuardados* layouts_ = nullptr;
 };

@@ -3,11 +3,16 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/TextFile.h"
+
 TTipoFichero tipoFichero(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     if (ext == QStringLiteral("CSV"))
         return TTipoFichero::Texto;
-    if (ext == QStringLiteral("XLS") || ext == QStringLiteral("XLSX"))
+    // Spreadsheets: the workbook reader tells their real form by content (an .xls from a bank
+    // portal is often an HTML table or a text export).
+    if (ext == QStringLiteral("XLS") || ext == QStringLiteral("XLSX") ||
+        ext == QStringLiteral("ODS") || ext == QStringLiteral("XML"))
         return TTipoFichero::Hoja;
     return TTipoFichero::Norma43;
 }
@@ -32,7 +37,7 @@ QStringView midChars(QStringView text, qsizetype from, qsizetype count) {
 int strToInt(QStringView text) {
     int value = 0;
     if (!tryStrToInt(text, value))
-        throw TImportError(QStringLiteral("'%1' no es un valor entero válido").arg(text));
+        throw TImportError(QStringLiteral("'%1' no es un valor entero válido").arg(textoEco(text)));
     return value;
 }
 

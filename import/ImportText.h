@@ -21,7 +21,7 @@ class TImportError : public std::exception {
 
 // How an input is read, by its extension compared without regard to case.
 enum class TTipoFichero { Norma43, Texto, Hoja };
-// ".CSV" text, ".XLS"/".XLSX" spreadsheet, anything else (or none) Norma 43.
+// ".CSV" text, ".XLS"/".XLSX"/".ODS"/".XML" spreadsheet, anything else (or none) Norma 43.
 TTipoFichero tipoFichero(const QString& fileName);
 
 // Removes leading and trailing blanks and control characters (everything up to U+0020).

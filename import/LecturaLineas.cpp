@@ -1,6 +1,7 @@
 #include "import/LecturaLineas.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "core/CustomDateUtils.h"
@@ -43,7 +44,8 @@ double leerImporte(QStringView text) {
     double value = 0;
     if (plain && digits > 0) {
         const auto [ptr, ec] = std::from_chars(buffer, buffer + len, value);
-        if (ec == std::errc() && ptr == buffer + len)
+        // Near the bound the exact check of parseImporte decides.
+        if (ec == std::errc() && ptr == buffer + len && std::fabs(value) < 9.0e11)
             return value;
     }
     QString error;

@@ -44,7 +44,8 @@ double strToImporte(const QString& text) {
         ok = false;
     }
     if (!ok)
-        throw TImportError(QStringLiteral("'%1' no es un valor numérico válido").arg(text));
+        throw TImportError(
+            QStringLiteral("'%1' no es un valor numérico válido").arg(textoEco(text)));
     return value;
 }
 
@@ -63,9 +64,11 @@ void completeMovement(const QString& fecha, const QString& concepto, const QStri
     nodo->fId = QString::number(key);
     TDate date = 0;
     if (!tryEncodeDate(nodo->fYear, nodo->fMonth, nodo->fDay, date))
-        throw TImportError(QStringLiteral("'%1' no es una fecha válida").arg(fecha));
+        throw TImportError(QStringLiteral("'%1' no es una fecha válida").arg(textoEco(fecha)));
     rango.add(date);
     const double amount = strToImporte(importe);
+    if (!importeEnRango(amount))
+        throw TImportError(textoFueraDeRango(importe));
     if (clave == QLatin1String("1"))
         nodo->fDebe = amount;
     else
@@ -100,28 +103,37 @@ bool readNorma43(const QString& fileName, TMovimientos& movs, TRangoFechas& rang
     QString text;
     QString readError;
     if (!readTextFile(fileName, text, &readError)) {
-        error = readError;
+        error = QStringLiteral("Error leyendo el fichero Norma 43: ") + readError;
         return false;
     }
+    return readNorma43Text(text, {}, movs, rango, error);
+}
+
+bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& movs,
+                     TRangoFechas& rango, QString& error) {
     QString fecha, concepto, importe, clave;
     qsizetype i = 0;
     // A movement fails where its record 22 is, not where it is completed.
     qsizetype pendingLine = 0;
     qsizetype errorLine = 0;
+    // Concepts after a record 11 belong to the next account, not to the pending movement.
+    bool conceptosAbiertos = true;
+    const auto enTramo = [&](qsizetype line) { return line >= tramo.desde && line < tramo.hasta; };
     try {
-        forEachLine(QStringView(text), [&](QStringView raw) {
+        forEachLine(text, [&](QStringView raw) {
             const QStringView line = trimBlanks(raw);
             if (!line.isEmpty()) {
                 errorLine = i;
                 const int code = strToInt(midChars(line, 1, 2));
                 if (code == 22) {
-                    if (!fecha.isEmpty()) {
+                    if (!fecha.isEmpty() && enTramo(pendingLine)) {
                         errorLine = pendingLine;
                         completeMovement(fecha, concepto, importe, clave, i, movs, rango);
                     }
                     concepto.clear();
                     pendingLine = i;
                     errorLine = i;
+                    conceptosAbiertos = true;
                     // A cut record would give a wrong amount without complaint.
                     if (line.size() < kLongitudImporte22)
                         throw TImportError(
@@ -129,12 +141,15 @@ bool readNorma43(const QString& fileName, TMovimientos& movs, TRangoFechas& rang
                                            "y el importe ocupa hasta el carácter %2")
                                 .arg(line.size())
                                 .arg(kLongitudImporte22));
+                } else if (code == 11) {
+                    conceptosAbiertos = false;
                 }
-                readC43Record(line, code, fecha, concepto, importe, clave);
+                if (code != 23 || conceptosAbiertos)
+                    readC43Record(line, code, fecha, concepto, importe, clave);
             }
             ++i;
         });
-        if (!fecha.isEmpty()) {
+        if (!fecha.isEmpty() && enTramo(pendingLine)) {
             errorLine = pendingLine;
             completeMovement(fecha, concepto, importe, clave, i, movs, rango);
         }

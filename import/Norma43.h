@@ -5,6 +5,7 @@
 
 #include "import/ImportText.h"
 #include "import/Movimientos.h"
+#include "import/Norma43Cuentas.h"
 
 // Field extraction of one trimmed Norma 43 line with record code `code`. A movement record (22)
 // replaces the date, amount and key texts and appends " " and its five concept-code characters
@@ -13,6 +14,11 @@
 // characters that exist.
 void readC43Record(QStringView line, int code, QString& fecha, QString& concepto, QString& importe,
                    QString& clave);
+
+// Reads the movement records of a whole Norma 43 text that lie in `tramo` into `movs`, as
+// readNorma43 does. A record 11 (the next account) ends the concepts of the pending movement.
+[[nodiscard]] bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& movs,
+                                   TRangoFechas& rango, QString& error);
 
 // Reads a Norma 43 statement file into `movs` (appended in file order) and widens `rango` with
 // each movement's date. Stops at the first line that cannot be converted and returns false

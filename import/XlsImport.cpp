@@ -1,5 +1,6 @@
 #include "import/XlsImport.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -97,7 +98,14 @@ void TXlsImport::SetFileName(const QString& value) {
 void TXlsImport::Open() {
     const QString failure = QStringLiteral("XLSIMPOR: ERROR ABRIENDO EL FICHERO ") + FFileName;
     if (!FExcel->OpenBook(FFileName)) {
-        SetErrorMessage(failure);
+        // The reader knows why (a zip bomb, a missing part, a row out of range): say it after
+        // the message the loaders expect, naming the file the reason is about.
+        const QString reason = FExcel->LastError();
+        SetErrorMessage(
+            reason.isEmpty()
+                ? failure
+                : failure +
+                      QStringLiteral(". %1: %2").arg(QFileInfo(FFileName).fileName(), reason));
         return;
     }
     try {

@@ -21,7 +21,8 @@ class TXlsImport {
     // A different name closes the open workbook first; the same name changes nothing.
     void SetFileName(const QString& value);
     // Opens the workbook and measures its first sheet. Records
-    // "XLSIMPOR: ERROR ABRIENDO EL FICHERO <name>" on failure (RowCount stays -1).
+    // "XLSIMPOR: ERROR ABRIENDO EL FICHERO <name>" on failure (RowCount stays -1), followed by
+    // ". <file>: <the reader's reason>" when the reader gave one.
     void Open();
     void OpenSheet();
     // Closes without saving; "XLSIMPORT: ERROR CERRANDO FICHERO" on failure.

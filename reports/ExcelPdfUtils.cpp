@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <memory>
+#include <vector>
 
 #include "core/DiskLayout.h"
+#include "reports/HojaAgrupaciones.h"
 #include "sheet/PdfPainter.h"
 #include "sheet/Workbook.h"
 #include "sheet/WorkbookFile.h"
@@ -45,7 +47,16 @@ int TExcelPdfUtils::toPdf(const QString& excelFileName, const QString& pdfFileNa
 
     if (!setPrintSetup(book->sheet(0).pageSetup(), fitWide, fitTall, rangeToPrint))
         return fail(-6, error, QStringLiteral("área de impresión no válida: ") + rangeToPrint);
-    if (!paintPdf(*book, 0, pdfFileName, &reason))
+    // A report's sheet of proposed groups follows its pages, on the same paper and fitting,
+    // over its used area. Other sheets are not printed.
+    std::vector<int> hojas{0};
+    for (int i = 1; i < book->sheetCount(); ++i) {
+        if (book->sheet(i).name() != kHojaAgrupaciones)
+            continue;
+        (void)setPrintSetup(book->sheet(i).pageSetup(), fitWide, fitTall, QString());
+        hojas.push_back(i);
+    }
+    if (!paintPdf(*book, hojas, pdfFileName, &reason))
         return fail(-6, error, reason);
     if (hasToOpen && open)
         (void)open(pdfFileName);

@@ -8,6 +8,8 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "core/SafeFile.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
 #include "engine/Saldos.h"
 #include "import/Movimientos.h"
@@ -77,8 +79,10 @@ bool TInformeService::doShowFileCopy(const QString& path, int kind) {
             kCaptionError);
         return false;
     }
-    if (!QFile::copy(chosen, copy)) {
-        fKit.mostrarError(QStringLiteral("No se ha podido crear el informe temporal: ") + copy,
+    QString reason;
+    if (!copyFileSafely(chosen, copy, &reason)) {
+        fKit.mostrarError(QStringLiteral("No se ha podido crear el informe temporal: ") + copy +
+                              QStringLiteral(" (") + reason + QLatin1Char(')'),
                           kCaptionError);
         return false;
     }
@@ -115,9 +119,13 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
 
     int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
     const TNodosConOrden lineas = fDiferencias ? nodosEnOrden(*fDiferencias) : TNodosConOrden();
+    // Derived again from the differences at every generation: groups are never stored.
+    TAgrupacionesPropuestas agrupaciones;
+    if (fDiferencias)
+        agrupaciones.proponer(*fDiferencias, con.fPeriodicidad);
     try {
         if (!TExcelUtils::doExportVst(lineas, fEmpresa, con, libro, columnStart, columnEnd,
-                                      rowStart, rowEnd, fKit, &fLastError))
+                                      rowStart, rowEnd, fKit, &fLastError, &agrupaciones))
             return false;
     } catch (const std::exception& e) {
         // A writer failure must not take the window down: the run reports it as a report
@@ -146,15 +154,19 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
 }
 
 void TInformeService::doCopyAttachment(TConciliacion& con) {
-    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
-        (void)QFile::remove(con.fRutaAdjunto);
-    if (!QFileInfo(con.fRutaInforme).isFile())
+    // Without a report the old attachment just goes; with one, the attachment beside it is
+    // replaced only by a whole copy.
+    if (!QFileInfo(con.fRutaInforme).isFile()) {
+        if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto))
+            (void)QFile::remove(con.fRutaAdjunto);
         return;
+    }
     const QString adjunto = QDir::toNativeSeparators(
         QDir(QFileInfo(con.fRutaInforme).path()).filePath(TDiskLayout::informeAdjuntoName()));
-    if (QFileInfo::exists(adjunto))
-        (void)QFile::remove(adjunto);
-    if (!QFile::copy(con.fRutaInforme, adjunto))
+    if (!con.fRutaAdjunto.isEmpty() && QFileInfo::exists(con.fRutaAdjunto) &&
+        QFileInfo(con.fRutaAdjunto).absoluteFilePath() != QFileInfo(adjunto).absoluteFilePath())
+        (void)QFile::remove(con.fRutaAdjunto);
+    if (!copyFileSafely(con.fRutaInforme, adjunto, nullptr))
         return;
     if (fConnection && TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 4, adjunto,
                                                 QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))

@@ -8,7 +8,9 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/Money.h"
+#include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
+#include "reports/HojaAgrupaciones.h"
 
 namespace {
 
@@ -54,10 +56,6 @@ bool parseFecha(const QString& fecha, TDate& out) {
     QString texto;
     int d = 0, m = 0, y = 0;
     return TCustomDateUtils::dateStrToDate(fecha, QStringLiteral("/"), texto, out, d, m, y);
-}
-
-Money roundedTotal(double total) {
-    return Money::fromRaw(std::llround(total * 10000.0));
 }
 
 }  // namespace
@@ -113,6 +111,10 @@ bool TTnodoConExcelWriter::Execute() {
                 FlushArr();
             WriteFooter();
             FEndDataRow = FxlsRow;
+            if (!FHasError && fAgrupaciones && !fAgrupaciones->empty()) {
+                writeHojaAgrupaciones(*this, *fAgrupaciones);
+                (void)GetSheet(1);
+            }
             if (!FHasError)
                 SaveExcelBook();
         }
@@ -160,7 +162,8 @@ void TTnodoConExcelWriter::OpenExcelBook() {
         return;
     }
     SetVisible(true);
-    if (!CreateBook(FFileName)) {
+    // Kept in memory until SaveExcelBook: no empty workbook ever stands under the report's name.
+    if (!NewBook(FFileName)) {
         SetErrorMessage(QStringLiteral("Error obteniendo Libro de trabajo ") + FFileName);
         return;
     }
@@ -271,15 +274,14 @@ Money TTnodoConExcelWriter::amountOf(const TNodoCon& nodo) const {
 
 void TTnodoConExcelWriter::LoadNodes() {
     fDicNodos.clear();
-    FTotalTabla = 0.0;
+    FTotalTabla = Money();
     for (const TNodoCon* nodo : fVst) {
         if (!nodo || !HasAmount(*nodo) || nodo->fNivel < 1)
             continue;
         // Year, month and day out of DD/MM/YYYY, then the line's own id.
         const QString key =
             nodo->fFecha.mid(6, 4) + nodo->fFecha.mid(3, 2) + nodo->fFecha.mid(0, 2) + nodo->fId;
-        FTotalTabla =
-            (FTotalTabla * 10000.0 + static_cast<double>(amountOf(*nodo).raw())) / 10000.0;
+        FTotalTabla += amountOf(*nodo);
         if (!fDicNodos.emplace(key, nodo).second)
             throw std::runtime_error(
                 (QStringLiteral("Línea repetida en el informe: ") + key).toStdString());
@@ -301,10 +303,10 @@ void TTnodoConExcelWriter::WriteTableHeader() {
                 RangeHorizontalAlignment(fila, kIzquierda),
             "cabecera de tabla");
     if (tabla.totalComoMoneda)
-        (void)writeCurrency(R, H, roundedTotal(FTotalTabla));
+        (void)writeCurrency(R, H, FTotalTabla);
     else
         (void)writeString(R, H,
-                          QStringLiteral("'(") + formatImporte(FTotalTabla, 2) + QLatin1Char(')'));
+                          QStringLiteral("'(") + formatMoney(FTotalTabla, 2) + QLatin1Char(')'));
     const TRange total = rangeOf(R, H, R, H);
     require(RangeHorizontalAlignment(total, kDerecha) && RangeFontColor(total, kAzulOscuro) &&
                 RangeFontBold(total, true),
@@ -437,7 +439,7 @@ void TTnodoConExcelWriter::WriteTableTotal() {
     const int T = FxlsRow;
     (void)writeString(T, C, QStringLiteral("Total"));
     require(RangeHorizontalAlignment(rangeOf(T, C, T, C), kCentro), "total");
-    (void)writeCurrency(T, D, roundedTotal(FTotalTabla));
+    (void)writeCurrency(T, D, FTotalTabla);
     const TRange fila = rangeOf(T, A, T, K);
     require(RangeFontColor(fila, kAzulOscuro) && RangeFontBold(fila, true), "total");
     FxlsRow = T + 1;
@@ -504,8 +506,9 @@ void TTnodoConExcelWriter::SaveExcelBook() {
 bool TExcelUtils::doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
                               const TConciliacion& aCon, const QString& aFileName, int& columnStart,
                               int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
-                              QString* error) {
+                              QString* error, const TAgrupacionesPropuestas* agrupaciones) {
     TTnodoConExcelWriter writer(aVst, aEmpresa, aCon, aFileName, kit);
+    writer.setAgrupaciones(agrupaciones);
     const bool ok = writer.Execute();
     columnStart = writer.StartDataCol();
     columnEnd = writer.ColCount();
@@ -523,8 +526,10 @@ bool TExcelUtils::doExportVst(const TResultadoConciliacion& aVst, const QString&
                               const TConciliacion& aCon, const QString& aFileName, int& columnStart,
                               int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
                               QString* error) {
+    TAgrupacionesPropuestas agrupaciones;
+    agrupaciones.proponer(aVst, aCon.fPeriodicidad);
     return doExportVst(nodosEnOrden(aVst), aEmpresa, aCon, aFileName, columnStart, columnEnd,
-                       rowStart, rowEnd, kit, error);
+                       rowStart, rowEnd, kit, error, &agrupaciones);
 }
 
 TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol) {

@@ -8,6 +8,7 @@
 #include "sheet/CellValue.h"
 #include "sheet/ExcelOle.h"
 
+class TAgrupacionesPropuestas;
 class TDialogKit;
 class TResultadoConciliacion;
 
@@ -27,6 +28,11 @@ class TTnodoConExcelWriter : public TExcelOle {
     TTnodoConExcelWriter(const TNodosConOrden& aVst, const QString& aEmpresa,
                          const TConciliacion& aCon, const QString& aFileName, TDialogKit& kit);
     ~TTnodoConExcelWriter() override;
+
+    // Proposed groups written on a second sheet when there is at least one; not owned.
+    void setAgrupaciones(const TAgrupacionesPropuestas* agrupaciones) {
+        fAgrupaciones = agrupaciones;
+    }
 
     // The export run: true when the workbook was written and saved.
     [[nodiscard]] bool Execute();
@@ -92,7 +98,8 @@ class TTnodoConExcelWriter : public TExcelOle {
     const TConciliacion& fCon;
     QString fEmpresa;
     int FModo = 0;
-    double FTotalTabla = 0.0;
+    // The exact sum of the current table's amounts; its text rounds half away from zero.
+    Money FTotalTabla;
     bool FHasError = false;
     QString FErrorMessage;
     bool FExportado = false;
@@ -109,6 +116,7 @@ class TTnodoConExcelWriter : public TExcelOle {
     std::vector<TFila> Arr;
     TDialogKit& fKit;
     std::vector<TRange> FBlockWrites;
+    const TAgrupacionesPropuestas* fAgrupaciones = nullptr;
 };
 
 // The entry point of report generation and the command line.
@@ -120,12 +128,15 @@ class TExcelUtils {
     // columnEnd, rowStart and rowEnd give the first data column (1), the column count (12),
     // the first line row of the last table and the row after the report. `error`, when given,
     // receives the recorded error and the component's reason. A repeated line key or a failing
-    // range operation throws after the writer has been freed.
+    // range operation throws after the writer has been freed. With groups, a second sheet
+    // "Agrupaciones propuestas" follows the report sheet.
     [[nodiscard]] static bool doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
                                           const TConciliacion& aCon, const QString& aFileName,
                                           int& columnStart, int& columnEnd, int& rowStart,
-                                          int& rowEnd, TDialogKit& kit, QString* error = nullptr);
-    // Same, walking the differences tree of the engine.
+                                          int& rowEnd, TDialogKit& kit, QString* error = nullptr,
+                                          const TAgrupacionesPropuestas* agrupaciones = nullptr);
+    // Same, walking the differences tree of the engine, with the groups proposed over it under
+    // the reconciliation's periodicity.
     [[nodiscard]] static bool doExportVst(const TResultadoConciliacion& aVst,
                                           const QString& aEmpresa, const TConciliacion& aCon,
                                           const QString& aFileName, int& columnStart,

@@ -1,5 +1,6 @@
 #include "sheet/ExcelOle.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 #include "sheet/NumberFormat.h"
@@ -93,6 +94,23 @@ bool TExcelOle::CreateBook(const QString& AFileName) {
         FLastError = error;
         return false;
     }
+    (void)GetSheet(1);
+    return true;
+}
+
+bool TExcelOle::NewBook(const QString& AFileName) {
+    if (!FExcel) {
+        FLastError = QStringLiteral("no hay conexión con la hoja de cálculo");
+        return false;
+    }
+    if (!QFileInfo(QFileInfo(AFileName).absolutePath()).isDir()) {
+        FLastError = QStringLiteral("no existe la carpeta %1").arg(QFileInfo(AFileName).path());
+        return false;
+    }
+    FBook = std::make_shared<TWorkbook>();
+    FBook->addSheet(QStringLiteral("Hoja1"));
+    FFileName = AFileName;
+    FBook->setFileName(AFileName);
     (void)GetSheet(1);
     return true;
 }

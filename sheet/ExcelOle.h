@@ -85,6 +85,10 @@ class TExcelOle {
 
     // Workbook and sheets.
     bool CreateBook(const QString& AFileName);
+    // A new workbook like CreateBook's that is kept in memory until SaveBook: nothing is
+    // written under the name before the content is whole. False without connection or when
+    // the name's folder does not exist.
+    bool NewBook(const QString& AFileName);
     bool OpenBook(const QString& AFileName);
     bool SaveBook();
     bool CloseBook(bool save);

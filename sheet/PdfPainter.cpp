@@ -1,5 +1,6 @@
 #include "sheet/PdfPainter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "sheet/NumberFormat.h"
 
 namespace {
@@ -282,48 +284,80 @@ class PagePainter {
 }  // namespace
 
 bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QString* error) {
-    if (sheetIndex < 0 || sheetIndex >= book.sheetCount()) {
+    return paintPdf(book, std::vector<int>{sheetIndex}, pdfPath, error);
+}
+
+bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const QString& pdfPath,
+              QString* error) {
+    // Each sheet with its own layout, paper and scale; its pages follow the previous sheet's.
+    struct SheetPages {
+        const TWorksheet* ws;
+        Layout layout;
+        QPageLayout pageLayout;
+        double scale = 1.0;
+        std::vector<Span> colPages;
+        std::vector<Span> rowPages;
+    };
+    std::vector<SheetPages> plans;
+    for (int sheetIndex : sheetIndexes) {
+        if (sheetIndex < 0 || sheetIndex >= book.sheetCount()) {
+            if (error)
+                *error = QStringLiteral("la hoja %1 no existe").arg(sheetIndex + 1);
+            return false;
+        }
+        SheetPages plan;
+        plan.ws = &book.sheet(sheetIndex);
+        const TWorksheet& ws = *plan.ws;
+        Layout& layout = plan.layout;
+        if (!buildLayout(book, ws, layout, error))
+            return false;
+
+        const TPageSetup& setup = ws.pageSetup();
+        const QPageSize pageSize(setup.paperSize == 1 ? QPageSize::Letter : QPageSize::A4);
+        QSizeF paper = pageSize.size(QPageSize::Point);
+        if (setup.landscape)
+            paper.transpose();
+        const double printableW = paper.width() - 2 * kMarginX;
+        const double printableH = paper.height() - 2 * kMarginY;
+
+        double totalW = 0, totalH = 0;
+        for (double w : layout.colWidth)
+            totalW += w;
+        for (double h : layout.rowHeight)
+            totalH += h;
+        double scale = 1.0;
+        if (setup.fitToPage) {
+            if (setup.fitToWidth > 0 && totalW > 0)
+                scale = std::min(scale, printableW * setup.fitToWidth / totalW);
+            if (setup.fitToHeight > 0 && totalH > 0)
+                scale = std::min(scale, printableH * setup.fitToHeight / totalH);
+            scale = std::max(scale, 0.1);  // the spreadsheet's smallest zoom
+        }
+        plan.scale = scale;
+        plan.colPages = paginate(layout.colWidth, layout.firstCol, printableW / scale);
+        plan.rowPages = paginate(layout.rowHeight, layout.firstRow, printableH / scale);
+        plan.pageLayout =
+            QPageLayout(pageSize, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(0, 0, 0, 0));
+        plans.push_back(std::move(plan));
+    }
+    if (plans.empty()) {
         if (error)
-            *error = QStringLiteral("la hoja %1 no existe").arg(sheetIndex + 1);
+            *error = QStringLiteral("no hay hojas que imprimir");
         return false;
     }
-    const TWorksheet& ws = book.sheet(sheetIndex);
-    Layout layout;
-    if (!buildLayout(book, ws, layout, error))
+
+    // The writer cannot report a failed write: it paints into memory, and the bytes then reach
+    // the file through a checked write under a temporary name.
+    QBuffer pdfBytes;
+    if (!pdfBytes.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("no se puede escribir el PDF %1").arg(pdfPath);
         return false;
-
-    const TPageSetup& setup = ws.pageSetup();
-    const QPageSize pageSize(setup.paperSize == 1 ? QPageSize::Letter : QPageSize::A4);
-    QSizeF paper = pageSize.size(QPageSize::Point);
-    if (setup.landscape)
-        paper.transpose();
-    const double printableW = paper.width() - 2 * kMarginX;
-    const double printableH = paper.height() - 2 * kMarginY;
-
-    double totalW = 0, totalH = 0;
-    for (double w : layout.colWidth)
-        totalW += w;
-    for (double h : layout.rowHeight)
-        totalH += h;
-    double scale = 1.0;
-    if (setup.fitToPage) {
-        if (setup.fitToWidth > 0 && totalW > 0)
-            scale = std::min(scale, printableW * setup.fitToWidth / totalW);
-        if (setup.fitToHeight > 0 && totalH > 0)
-            scale = std::min(scale, printableH * setup.fitToHeight / totalH);
-        scale = std::max(scale, 0.1);  // the spreadsheet's smallest zoom
     }
-
-    const std::vector<Span> colPages =
-        paginate(layout.colWidth, layout.firstCol, printableW / scale);
-    const std::vector<Span> rowPages =
-        paginate(layout.rowHeight, layout.firstRow, printableH / scale);
-
-    QPdfWriter writer(pdfPath);
+    QPdfWriter writer(&pdfBytes);
     writer.setResolution(kResolution);
-    writer.setPageLayout(
-        QPageLayout(pageSize, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(plans.front().pageLayout);
     writer.setTitle(QFileInfo(pdfPath).completeBaseName());
     writer.setCreator(QStringLiteral("zelto Pardelia"));
     QPainter painter;
@@ -334,18 +368,23 @@ bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QSt
     }
     const double unit = kResolution / 72.0;
     bool first = true;
-    // Pages go down the rows first, then across the columns, as the spreadsheet prints.
-    for (const Span& cols : colPages) {
-        for (const Span& rows : rowPages) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            painter.save();
-            // Margins stay at full size; only the sheet is scaled.
-            painter.translate(kMarginX * unit * (1 - scale), kMarginY * unit * (1 - scale));
-            PagePainter page(painter, book, ws, layout, unit * scale);
-            page.paint(rows, cols);
-            painter.restore();
+    for (const SheetPages& plan : plans) {
+        const double scale = plan.scale;
+        // Pages go down the rows first, then across the columns, as the spreadsheet prints.
+        for (const Span& cols : plan.colPages) {
+            for (const Span& rows : plan.rowPages) {
+                if (!first) {
+                    writer.setPageLayout(plan.pageLayout);
+                    writer.newPage();
+                }
+                first = false;
+                painter.save();
+                // Margins stay at full size; only the sheet is scaled.
+                painter.translate(kMarginX * unit * (1 - scale), kMarginY * unit * (1 - scale));
+                PagePainter page(painter, book, *plan.ws, plan.layout, unit * scale);
+                page.paint(rows, cols);
+                painter.restore();
+            }
         }
     }
     if (!painter.end()) {
@@ -353,7 +392,8 @@ bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QSt
             *error = QStringLiteral("no se puede escribir el PDF %1").arg(pdfPath);
         return false;
     }
-    return true;
+    pdfBytes.close();
+    return writeFileSafely(pdfPath, pdfBytes.data(), error);
 }
 
 bool setPrintSetup(TPageSetup& page, bool fitWide, bool fitTall, const QString& printArea) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "sheet/Workbook.h"
 
@@ -11,10 +12,14 @@
 // grown with the fonts, fonts, colours, fills, bottom borders and alignment are drawn, and
 // values are shown through their number format with Spanish separators (1.234,50;
 // 05/03/2019). Text spills into empty neighbours; numbers that do not fit show ####.
-// Needs a QGuiApplication. False with the reason in `error` when the sheet is empty or the
-// file cannot be written.
+// Needs a QGuiApplication. The PDF is made in memory and written under a temporary name
+// beside the destination, which it replaces only when whole. False with the reason in `error`
+// when the sheet is empty or the file cannot be written (the previous file then stays).
 [[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
                             QString* error);
+// Several sheets into one PDF, in the given order, each with its own page setup.
+[[nodiscard]] bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes,
+                            const QString& pdfPath, QString* error);
 
 // The page setup a PDF export asks for, in the spreadsheet's order: A4; fit to one page wide
 // and/or tall (neither: no fitting); `printArea` ("A:I", "$A$1:$I$40") when not blank.

@@ -10,9 +10,13 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include <QFileInfo>
 #include "core/DateValue.h"
+
 #include "sheet/NumberFormat.h"
+#include "sheet/ReadLimits.h"
 #include "sheet/XlsxParts.h"
+#include "sheet/XmlPull.h"
 #include "sheet/ZipArchive.h"
 
 namespace {
@@ -95,9 +99,20 @@ struct Relationship {
     QString target;  // resolved part name
 };
 
+// What the sheet scanner gathered of one <c> element.
+struct CellParts {
+    std::string type;
+    bool hasV = false;
+    bool hasIs = false;
+    bool hasF = false;
+    std::string v;
+    std::string f;
+    QString is;
+};
+
 class XlsxReader {
   public:
-    explicit XlsxReader(TZipArchive& zip) : zip_(zip) {}
+    XlsxReader(TZipArchive& zip, std::uint64_t fileBytes) : zip_(zip), budget_(fileBytes) {}
 
     std::unique_ptr<TWorkbook> read();
 
@@ -109,10 +124,19 @@ class XlsxReader {
     void readSharedStrings(const QString& part);
     void readStyles(const QString& part);
     void readSheet(const QString& part, TWorksheet& sheet);
-    TCellValue cellValue(const pugi::xml_node& c, const char* type, std::uint32_t xf, int row,
-                         int col);
+    TCellValue cellValue(const CellParts& c, std::uint32_t xf, int row, int col);
+    // A scanner over a part read from the zip in pieces.
+    TXmlPull openPart(const QString& name, std::size_t cap);
+    // Counts the part's XML so far against the file's budget.
+    void checkBudget(const TXmlPull& pull) const {
+        if (!budget_.allows(elementsBefore_ + pull.elements()))
+            fail(budget_.message());
+    }
+    void readSheetXml(TXmlPull& pull, const QString& part, TWorksheet& sheet);
 
     TZipArchive& zip_;
+    TReadBudget budget_;
+    std::uint64_t elementsBefore_ = 0;  // XML elements of the parts read before
     std::unique_ptr<TWorkbook> book_;
     std::vector<QString> strings_;
     // Per cell format (xf) of the file: our style index and whether it shows a date.
@@ -165,15 +189,76 @@ std::vector<Relationship> XlsxReader::readRelationships(const QString& part) {
     return out;
 }
 
+TXmlPull XlsxReader::openPart(const QString& name, std::size_t cap) {
+    QString error;
+    if (!zip_.openStream(name, cap, &error))
+        fail(error);
+    return TXmlPull([this](char* buffer, std::size_t capacity) -> std::size_t {
+        QString e;
+        const long long n = zip_.readStream(buffer, capacity, &e);
+        if (n < 0)
+            fail(e);
+        if (zip_.totalRead() > kMaxXlsxTotal)
+            fail(QStringLiteral("el libro ocupa más de %1 MB descomprimido")
+                     .arg(kMaxXlsxTotal / (1024 * 1024)));
+        return static_cast<std::size_t>(n);
+    });
+}
+
+// Streamed: a strings part can declare and hold far more items than its zip entry's size
+// suggests, so items are counted against the file's budget as they come.
 void XlsxReader::readSharedStrings(const QString& part) {
-    std::vector<char> buffer;
-    pugi::xml_document doc;
-    if (!loadPart(part, kMaxXlsxStringsPart, false, buffer, doc))
+    if (!zip_.contains(part))
         return;
-    const pugi::xml_node sst = doc.document_element();
-    for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling())
-        if (isElement(si, "si"))
-            strings_.push_back(stringItemText(si));
+    TXmlPull pull = openPart(part, kMaxXlsxStringsPart);
+    try {
+        std::string item;
+        bool inItem = false;
+        bool inText = false;
+        for (TXmlPull::Event e = pull.next(); e != TXmlPull::Event::Eof; e = pull.next()) {
+            if (e == TXmlPull::Event::Text) {
+                if (inText)
+                    item += pull.text();
+                continue;
+            }
+            const std::string_view n = pull.name();
+            if (e == TXmlPull::Event::Start) {
+                if (n == "sst") {
+                    long long declared = 0;
+                    std::string count(pull.attribute("uniqueCount"));
+                    if (parseInt(count.c_str(), declared) && declared > 0) {
+                        if (!budget_.allows(static_cast<std::uint64_t>(declared)))
+                            fail(QStringLiteral("la parte %1 declara %2 textos compartidos, más "
+                                                "de los que caben en un fichero de %3 KB: está "
+                                                "dañado o manipulado")
+                                     .arg(part)
+                                     .arg(declared)
+                                     .arg(budget_.fileKB()));
+                        strings_.reserve(
+                            static_cast<std::size_t>(std::min<long long>(declared, 1 << 20)));
+                    }
+                } else if (n == "si") {
+                    inItem = true;
+                    item.clear();
+                } else if (n == "rPh" && inItem) {
+                    pull.skipElement();
+                } else if (n == "t" && inItem) {
+                    inText = true;
+                }
+            } else if (n == "t") {
+                inText = false;
+            } else if (n == "si" && inItem) {
+                inItem = false;
+                strings_.push_back(unescapeXmlText(item.c_str()));
+                if ((strings_.size() & 4095) == 0)
+                    checkBudget(pull);
+            }
+        }
+    } catch (const TXmlError& e) {
+        fail(QString::fromUtf8(e.what.c_str()) + QStringLiteral(" en ") + part);
+    }
+    checkBudget(pull);
+    elementsBefore_ += pull.elements();
 }
 
 void XlsxReader::readStyles(const QString& part) {
@@ -183,21 +268,10 @@ void XlsxReader::readStyles(const QString& part) {
         readXlsxStyles(doc.document_element(), *book_, xfStyle_, xfDate_);
 }
 
-TCellValue XlsxReader::cellValue(const pugi::xml_node& c, const char* type, std::uint32_t xf,
-                                 int row, int col) {
-    pugi::xml_node v, is, f;
-    for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
-        if (k.type() != pugi::node_element)
-            continue;
-        const char* n = localName(k.name());
-        if (n[0] == 'v' && n[1] == '\0')
-            v = k;
-        else if (std::strcmp(n, "is") == 0)
-            is = k;
-        else if (n[0] == 'f' && n[1] == '\0')
-            f = k;
-    }
-    const char* text = v ? v.text().get() : "";
+TCellValue XlsxReader::cellValue(const CellParts& c, std::uint32_t xf, int row, int col) {
+    const char* type = c.type.empty() ? "n" : c.type.c_str();
+    const bool v = c.hasV;
+    const char* text = c.v.c_str();
     switch (type[0]) {
         case 's':
             if (type[1] == '\0') {  // "s": shared string
@@ -214,14 +288,14 @@ TCellValue XlsxReader::cellValue(const pugi::xml_node& c, const char* type, std:
             if (std::strcmp(type, "str") == 0) {  // formula result as text
                 const QString s = unescapeXmlText(text);
                 // An error literal as a formula with the same cached text is how we save errors.
-                if (f && s.startsWith(QLatin1Char('#')) && s == QString::fromUtf8(f.text().get()))
+                if (c.hasF && s.startsWith(QLatin1Char('#')) && s == QString::fromUtf8(c.f.c_str()))
                     return TCellValue::error(s);
                 return TCellValue::text(s);
             }
             break;
         case 'i':  // "inlineStr"
-            if (is)
-                return TCellValue::text(stringItemText(is));
+            if (c.hasIs)
+                return TCellValue::text(c.is);
             return v ? TCellValue::text(unescapeXmlText(text)) : TCellValue{};
         case 'b':
             if (!v)
@@ -260,101 +334,194 @@ TCellValue XlsxReader::cellValue(const pugi::xml_node& c, const char* type, std:
 }
 
 void XlsxReader::readSheet(const QString& part, TWorksheet& sheet) {
-    std::vector<char> buffer;
-    pugi::xml_document doc;
-    loadPart(part, kMaxXlsxSheetPart, true, buffer, doc);
-    const pugi::xml_node root = doc.document_element();
-    if (!isElement(root, "worksheet"))
-        fail(QStringLiteral("la parte %1 no es una hoja").arg(part));
+    if (!zip_.contains(part))
+        fail(QStringLiteral("falta la parte %1").arg(part));
+    TXmlPull pull = openPart(part, kMaxXlsxSheetPart);
+    try {
+        readSheetXml(pull, part, sheet);
+    } catch (const TXmlError& e) {
+        fail(QString::fromUtf8(e.what.c_str()) + QStringLiteral(" en ") + part);
+    }
+    checkBudget(pull);
+    elementsBefore_ += pull.elements();
+}
 
+namespace {
+
+// Attribute of the current Start event as a number; false when absent or not a number.
+bool attrInt(const TXmlPull& pull, std::string_view name, std::string& scratch, long long& out) {
+    bool found = false;
+    const std::string_view v = pull.attribute(name, &found);
+    if (!found)
+        return false;
+    // The common case, digits only, without a copy.
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (ec == std::errc() && ptr == v.data() + v.size() && !v.empty())
+        return true;
+    scratch.assign(v);
+    return parseInt(scratch.c_str(), out);
+}
+
+bool attrDouble(const TXmlPull& pull, std::string_view name, std::string& scratch, double& out) {
+    bool found = false;
+    const std::string_view v = pull.attribute(name, &found);
+    if (!found)
+        return false;
+    scratch.assign(v);
+    return parseDouble(scratch.c_str(), out);
+}
+
+bool attrOn(const TXmlPull& pull, std::string_view name) {
+    const std::string_view v = pull.attribute(name);
+    return v == "1" || v == "true";
+}
+
+}  // namespace
+
+// One pass over the sheet part: page settings and column widths around the cells, cells as
+// they come. Levels: 1 worksheet, 2 its sections, 3 row, 4 c, 5 v/f/is, 6 and 7 inside is.
+void XlsxReader::readSheetXml(TXmlPull& pull, const QString& part, TWorksheet& sheet) {
     TPageSetup& page = sheet.pageSetup();
-    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-        if (isElement(n, "sheetPr")) {
-            const pugi::xml_node p = childElement(n, "pageSetUpPr");
-            page.fitToPage = attrFlag(p, "fitToPage");
-        } else if (isElement(n, "cols")) {
-            for (pugi::xml_node col = n.first_child(); col; col = col.next_sibling()) {
+    std::string scratch;
+    int level = 0;
+    bool inData = false;  // inside sheetData
+    int rowNumber = 0;
+    int lastRow = 0;
+    int lastCol = 0;
+    CellParts cell;
+    int cellRow = 0, cellCol = 0;
+    std::uint32_t cellXf = 0;
+    // The element whose text is being gathered: 'v', 'f', 't' (of an inline string), 0 none.
+    char textOf = 0;
+    std::string itemText;
+    std::uint64_t events = 0;
+    for (TXmlPull::Event e = pull.next(); e != TXmlPull::Event::Eof; e = pull.next()) {
+        if ((++events & 65535) == 0)
+            checkBudget(pull);
+        if (e == TXmlPull::Event::Text) {
+            if (textOf == 'v')
+                cell.v += pull.text();
+            else if (textOf == 'f')
+                cell.f += pull.text();
+            else if (textOf == 't')
+                itemText += pull.text();
+            continue;
+        }
+        const std::string_view n = pull.name();
+        if (e == TXmlPull::Event::End) {
+            --level;
+            if (level == 3 && n == "c") {
+                const std::uint32_t style = cellXf < xfStyle_.size() ? xfStyle_[cellXf] : 0;
+                TCellValue value = cellValue(cell, cellXf, cellRow, cellCol);
+                if (value.isEmpty() && style == 0)
+                    continue;
+                if (++cells_ > kMaxWorkbookCells)
+                    fail(QStringLiteral("el libro tiene más de %1 celdas").arg(kMaxWorkbookCells));
+                sheet.append(cellRow, cellCol, value, style);
+            } else if (level == 1 && n == "sheetData") {
+                inData = false;
+            } else if (textOf == 't' && n == "t") {
+                cell.is += unescapeXmlText(itemText.c_str());
+                textOf = 0;
+            } else if (textOf && level == 4) {
+                textOf = 0;
+            }
+            continue;
+        }
+        ++level;
+        if (level == 1) {
+            if (n != "worksheet")
+                fail(QStringLiteral("la parte %1 no es una hoja").arg(part));
+        } else if (level == 2) {
+            if (n == "sheetData") {
+                inData = true;
+            } else if (n == "sheetFormatPr") {
+                double width = 0;
+                if (attrDouble(pull, "defaultColWidth", scratch, width) && width > 0 &&
+                    width <= 255)
+                    sheet.setDefaultColumnWidth(charsFromFileWidth(width));
+            } else if (n == "pageSetup") {
+                long long v = 0;
+                if (attrInt(pull, "paperSize", scratch, v) && v > 0 && v < 1000)
+                    page.paperSize = static_cast<int>(v);
+                if (attrInt(pull, "fitToWidth", scratch, v) && v >= 0 && v < 32768)
+                    page.fitToWidth = static_cast<int>(v);
+                if (attrInt(pull, "fitToHeight", scratch, v) && v >= 0 && v < 32768)
+                    page.fitToHeight = static_cast<int>(v);
+                page.landscape = pull.attribute("orientation") == "landscape";
+            }
+        } else if (level == 3 && !inData) {
+            if (n == "pageSetUpPr") {
+                page.fitToPage = attrOn(pull, "fitToPage");
+            } else if (n == "col") {
                 long long lo = 0, hi = 0;
                 double width = 0;
-                if (!isElement(col, "col") || !parseInt(attribute(col, "min").value(), lo) ||
-                    !parseInt(attribute(col, "max").value(), hi) ||
-                    !parseDouble(attribute(col, "width").value(), width))
-                    continue;
-                lo = std::max(1LL, lo);
-                hi = std::min<long long>(kMaxSheetCols, hi);
-                if (width < 0 || width > 255)
-                    continue;
-                for (long long i = lo; i <= hi; ++i)
-                    sheet.setColumnWidth(static_cast<int>(i), charsFromFileWidth(width));
+                if (attrInt(pull, "min", scratch, lo) && attrInt(pull, "max", scratch, hi) &&
+                    attrDouble(pull, "width", scratch, width) && width >= 0 && width <= 255) {
+                    lo = std::max(1LL, lo);
+                    hi = std::min<long long>(kMaxSheetCols, hi);
+                    for (long long i = lo; i <= hi; ++i)
+                        sheet.setColumnWidth(static_cast<int>(i), charsFromFileWidth(width));
+                }
             }
-        } else if (isElement(n, "sheetFormatPr")) {
-            double width = 0;
-            if (parseDouble(attribute(n, "defaultColWidth").value(), width) && width > 0 &&
-                width <= 255)
-                sheet.setDefaultColumnWidth(charsFromFileWidth(width));
-        } else if (isElement(n, "pageSetup")) {
+        } else if (level == 3 && n == "row") {
+            rowNumber = lastRow + 1;
             long long v = 0;
-            if (parseInt(attribute(n, "paperSize").value(), v) && v > 0 && v < 1000)
-                page.paperSize = static_cast<int>(v);
-            if (parseInt(attribute(n, "fitToWidth").value(), v) && v >= 0 && v < 32768)
-                page.fitToWidth = static_cast<int>(v);
-            if (parseInt(attribute(n, "fitToHeight").value(), v) && v >= 0 && v < 32768)
-                page.fitToHeight = static_cast<int>(v);
-            page.landscape = std::strcmp(attribute(n, "orientation").value(), "landscape") == 0;
-        }
-    }
-
-    const pugi::xml_node data = childElement(root, "sheetData");
-    int lastRow = 0;
-    for (pugi::xml_node r = data.first_child(); r; r = r.next_sibling()) {
-        if (!isElement(r, "row"))
-            continue;
-        int rowNumber = lastRow + 1;
-        if (const pugi::xml_attribute ra = attribute(r, "r")) {
-            long long v = 0;
-            if (!parseInt(ra.value(), v) || v < 1 || v > kMaxSheetRows)
+            bool found = false;
+            pull.attribute("r", &found);
+            if (found) {
+                if (!attrInt(pull, "r", scratch, v) || v < 1 || v > kMaxSheetRows)
+                    fail(QStringLiteral("fila fuera de los límites en %1").arg(part));
+                rowNumber = static_cast<int>(v);
+            }
+            if (rowNumber > kMaxSheetRows)
                 fail(QStringLiteral("fila fuera de los límites en %1").arg(part));
-            rowNumber = static_cast<int>(v);
-        }
-        if (rowNumber > kMaxSheetRows)
-            fail(QStringLiteral("fila fuera de los límites en %1").arg(part));
-        lastRow = rowNumber;
-        int lastCol = 0;
-        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-            if (!isElement(c, "c"))
-                continue;
-            const char* ref = nullptr;
-            const char* type = "n";
+            lastRow = rowNumber;
+            lastCol = 0;
+        } else if (level == 4 && n == "c" && inData) {
+            cell.type.assign(pull.attribute("t"));
+            cell.hasV = cell.hasIs = cell.hasF = false;
+            cell.v.clear();
+            cell.f.clear();
+            cell.is.clear();
             long long xf = 0;
-            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-                const char* n = localName(a.name());
-                if (n[1] != '\0')
-                    continue;
-                if (n[0] == 'r')
-                    ref = a.value();
-                else if (n[0] == 't')
-                    type = a.value();
-                else if (n[0] == 's' && !parseInt(a.value(), xf))
-                    xf = 0;
+            if (!attrInt(pull, "s", scratch, xf))
+                xf = 0;
+            cellRow = rowNumber;
+            cellCol = lastCol + 1;
+            bool found = false;
+            const std::string_view ref = pull.attribute("r", &found);
+            if (found) {
+                scratch.assign(ref);
+                if (!parseCellRef(scratch.c_str(), cellCol, cellRow))
+                    fail(QStringLiteral("referencia de celda no válida \"%1\" en %2")
+                             .arg(QString::fromUtf8(scratch.c_str()), part));
             }
-            int row = rowNumber;
-            int col = lastCol + 1;
-            if (ref && !parseCellRef(ref, col, row))
-                fail(QStringLiteral("referencia de celda no válida \"%1\" en %2")
-                         .arg(QString::fromUtf8(ref), part));
-            if (col > kMaxSheetCols)
+            if (cellCol > kMaxSheetCols)
                 fail(QStringLiteral("columna fuera de los límites en %1").arg(part));
-            lastCol = col;
-            const std::uint32_t xfIndex = xf >= 0 && xf < static_cast<long long>(xfStyle_.size())
-                                              ? static_cast<std::uint32_t>(xf)
-                                              : std::numeric_limits<std::uint32_t>::max();
-            const std::uint32_t style = xfIndex < xfStyle_.size() ? xfStyle_[xfIndex] : 0;
-            TCellValue value = cellValue(c, type, xfIndex, row, col);
-            if (value.isEmpty() && style == 0)
-                continue;
-            if (++cells_ > kMaxWorkbookCells)
-                fail(QStringLiteral("el libro tiene más de %1 celdas").arg(kMaxWorkbookCells));
-            sheet.append(row, col, value, style);
+            lastCol = cellCol;
+            cellXf = xf >= 0 && xf < static_cast<long long>(xfStyle_.size())
+                         ? static_cast<std::uint32_t>(xf)
+                         : std::numeric_limits<std::uint32_t>::max();
+        } else if (level == 5 && inData) {
+            if (n == "v") {
+                cell.hasV = true;
+                textOf = 'v';
+            } else if (n == "f") {
+                cell.hasF = true;
+                textOf = 'f';
+            } else if (n == "is") {
+                cell.hasIs = true;
+            }
+        } else if (level >= 6 && inData && cell.hasIs) {
+            // An inline string: plain <t>, or the <t> of each rich run; phonetic runs left out.
+            if (n == "rPh") {
+                pull.skipElement();
+                --level;
+            } else if (n == "t") {
+                textOf = 't';
+                itemText.clear();
+            }
         }
     }
 }
@@ -462,7 +629,7 @@ std::unique_ptr<TWorkbook> readXlsx(const QString& path, QString* error) {
         return nullptr;
     }
     try {
-        XlsxReader reader(zip);
+        XlsxReader reader(zip, static_cast<std::uint64_t>(QFileInfo(path).size()));
         std::unique_ptr<TWorkbook> book = reader.read();
         book->setFileName(path);
         return book;

@@ -16,5 +16,7 @@ inline constexpr int kMaxXlsxSheets = 1000;
 // Reads an .xlsx (or .xlsm) workbook: every sheet in workbook order with its values, styles,
 // column widths and page setup. Shared and inline strings, booleans, errors, formula results
 // as stored, dates recognised from the number format, the 1904 date system (converted to the
-// 1900 count). Returns nullptr with the reason in `error` for a damaged or hostile file.
+// 1900 count). Sheets and shared strings are scanned as they inflate, never held whole, and
+// what they expand to is counted against the file's size (TReadBudget). Returns nullptr with
+// the reason in `error` for a damaged or hostile file.
 std::unique_ptr<TWorkbook> readXlsx(const QString& path, QString* error);

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
+
+#include "core/SafeFile.h"
 
 namespace {
 
@@ -82,6 +82,26 @@ class FormatCache {
     std::unordered_map<std::uint64_t, lxw_format*> cache_;
 };
 
+// The text as the file can hold it: a NUL would end the library's C string there and cut the
+// cell, and U+FFFE, U+FFFF and lone surrogates are no XML characters; those are dropped. Other
+// control characters the library writes as _xHHHH_ escapes.
+QByteArray xmlText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.unicode() != 0 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF &&
+                   !c.isSurrogate()) {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
 QString libraryError(lxw_error e) {
     return QString::fromUtf8(lxw_strerror(e));
 }
@@ -113,11 +133,10 @@ bool writeSheet(lxw_worksheet* ws, const TWorksheet& sheet, FormatCache& formats
                                          .arg(row.row);
                         return false;
                     }
-                    if (v.textValue().isEmpty())
+                    if (const QByteArray text = xmlText(v.textValue()); text.isEmpty())
                         rc = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
                     else
-                        rc =
-                            worksheet_write_string(ws, r, c, v.textValue().toUtf8().constData(), f);
+                        rc = worksheet_write_string(ws, r, c, text.constData(), f);
                     break;
                 case TCellKind::Boolean:
                     rc = worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, f);
@@ -190,10 +209,8 @@ bool writeXlsx(const TWorkbook& book, const QString& path, QString* error) {
             *error = QStringLiteral("el libro no tiene hojas");
         return false;
     }
-    const QString temp = target.dir().filePath(
-        QStringLiteral(".~%1.%2.tmp")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    const QByteArray tempName = QFile::encodeName(temp);
+    TSafeFile safe(path);
+    const QByteArray tempName = QFile::encodeName(safe.tempPath());
     lxw_workbook_options options{};
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb) {
@@ -218,19 +235,12 @@ bool writeXlsx(const TWorkbook& book, const QString& path, QString* error) {
     const lxw_error closeRc = workbook_close(wb);  // frees the workbook in every case
     if (ok && closeRc != LXW_NO_ERROR) {
         ok = false;
-        failure = libraryError(closeRc);
+        failure = QStringLiteral("no se ha podido escribir %1: %2")
+                      .arg(QDir::toNativeSeparators(path), libraryError(closeRc));
     }
-    if (ok) {
-        // rename() replaces the destination in one step.
-        if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-            ok = false;
-            failure = QStringLiteral("no se puede escribir %1").arg(path);
-        }
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        if (error)
-            *error = failure;
-    }
+    if (ok)
+        ok = safe.commit(&failure);
+    if (!ok && error)
+        *error = failure;
     return ok;
 }

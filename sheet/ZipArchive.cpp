@@ -14,6 +14,8 @@ void setError(QString* error, const QString& text) {
 }  // namespace
 
 TZipArchive::~TZipArchive() {
+    if (zip_ && streamOpen_)
+        unzCloseCurrentFile(static_cast<unzFile>(zip_));
     if (zip_)
         unzClose(static_cast<unzFile>(zip_));
 }
@@ -62,9 +64,11 @@ bool TZipArchive::contains(const QString& name) const {
     return entries_.contains(name.toLower());
 }
 
-bool TZipArchive::read(const QString& name, std::size_t maxBytes, std::vector<char>& out,
-                       QString* error) {
-    out.clear();
+bool TZipArchive::openStream(const QString& name, std::size_t maxBytes, QString* error) {
+    if (streamOpen_) {
+        unzCloseCurrentFile(static_cast<unzFile>(zip_));
+        streamOpen_ = false;
+    }
     auto it = entries_.constFind(name.toLower());
     if (!zip_ || it == entries_.constEnd()) {
         setError(error, QStringLiteral("falta la parte %1").arg(name));
@@ -86,40 +90,59 @@ bool TZipArchive::read(const QString& name, std::size_t maxBytes, std::vector<ch
         setError(error, QStringLiteral("no se puede abrir la parte %1").arg(name));
         return false;
     }
-    // The declared size only sizes the first allocation; the cap is checked on real data.
-    out.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(info.uncompressed_size, maxBytes)));
-    char buffer[65536];
-    bool ok = true;
+    streamName_ = name;
+    streamCap_ = maxBytes;
+    streamRead_ = 0;
+    streamOpen_ = true;
+    return true;
+}
+
+long long TZipArchive::readStream(char* buffer, std::size_t capacity, QString* error) {
+    if (!streamOpen_)
+        return 0;
+    unzFile zf = static_cast<unzFile>(zip_);
+    const int n = unzReadCurrentFile(
+        zf, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1u << 30)));
     QString failure;
+    if (n < 0)
+        failure = QStringLiteral("la parte %1 está dañada").arg(streamName_);
+    else if (streamRead_ + static_cast<std::size_t>(n) > streamCap_)
+        failure = QStringLiteral("la parte %1 ocupa más de %2 MB descomprimida")
+                      .arg(streamName_)
+                      .arg(streamCap_ / (1024 * 1024));
+    if (n == 0) {
+        streamOpen_ = false;
+        if (unzCloseCurrentFile(zf) != UNZ_OK)
+            failure = QStringLiteral("la parte %1 está dañada (CRC)").arg(streamName_);
+        else
+            return 0;
+    }
+    if (!failure.isEmpty()) {
+        if (streamOpen_)
+            unzCloseCurrentFile(zf);
+        streamOpen_ = false;
+        setError(error, failure);
+        return -1;
+    }
+    streamRead_ += static_cast<std::size_t>(n);
+    totalRead_ += static_cast<std::size_t>(n);
+    return n;
+}
+
+bool TZipArchive::read(const QString& name, std::size_t maxBytes, std::vector<char>& out,
+                       QString* error) {
+    out.clear();
+    if (!openStream(name, maxBytes, error))
+        return false;
+    char buffer[65536];
     for (;;) {
-        const int n = unzReadCurrentFile(zf, buffer, sizeof buffer);
-        if (n == 0)
-            break;
+        const long long n = readStream(buffer, sizeof buffer, error);
         if (n < 0) {
-            ok = false;
-            failure = QStringLiteral("la parte %1 está dañada").arg(name);
-            break;
+            out.clear();
+            return false;
         }
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ok = false;
-            failure = QStringLiteral("la parte %1 ocupa más de %2 MB descomprimida")
-                          .arg(name)
-                          .arg(maxBytes / (1024 * 1024));
-            break;
-        }
+        if (n == 0)
+            return true;
         out.insert(out.end(), buffer, buffer + n);
     }
-    const int closeRc = unzCloseCurrentFile(zf);
-    if (ok && closeRc != UNZ_OK) {
-        ok = false;
-        failure = QStringLiteral("la parte %1 está dañada (CRC)").arg(name);
-    }
-    if (!ok) {
-        out.clear();
-        setError(error, failure);
-        return false;
-    }
-    totalRead_ += out.size();
-    return true;
 }

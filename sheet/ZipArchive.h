@@ -22,6 +22,12 @@ class TZipArchive {
     // (CRC included), or one that inflates to more than `maxBytes`.
     [[nodiscard]] bool read(const QString& name, std::size_t maxBytes, std::vector<char>& out,
                             QString* error);
+    // Opens an entry for reading in pieces with readStream (one entry at a time), with the same
+    // checks and cap as read.
+    [[nodiscard]] bool openStream(const QString& name, std::size_t maxBytes, QString* error);
+    // Next piece of the open entry into `buffer`; 0 at its end (the CRC checked), -1 on a
+    // failure with the reason in `error`.
+    long long readStream(char* buffer, std::size_t capacity, QString* error);
     // Uncompressed bytes handed out so far, for a cap over the whole workbook.
     std::uint64_t totalRead() const { return totalRead_; }
 
@@ -35,4 +41,8 @@ class TZipArchive {
     void* zip_ = nullptr;
     QHash<QString, Entry> entries_;
     std::uint64_t totalRead_ = 0;
+    QString streamName_;
+    std::size_t streamCap_ = 0;
+    std::size_t streamRead_ = 0;
+    bool streamOpen_ = false;
 };

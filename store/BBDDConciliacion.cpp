@@ -51,9 +51,18 @@ bool TBBDDUtil::insertConciliacion(const TBBDDContext& db, const QString& codEmp
                                    TConciliacion& con, bool isNew) {
     TDbConnection& c = db.adoConnection;
     try {
-        // 1. A clean transaction of our own.
+        // 1. A clean transaction of our own. Another seat saving at the same moment waits here
+        // until this one has found or made its bank and account, so both end on the same rows.
         commitIfOpen(c);
-        c.beginTrans();
+        c.beginTrans({QStringLiteral("entidadBancaria"), QStringLiteral("cuentaBancaria")});
+
+        // Another seat may have deleted the company, or this reconciliation, meanwhile.
+        const QString gone = bbdd::missingOwner(c, codEmpresa, isNew ? 0 : con.fId);
+        if (!gone.isEmpty()) {
+            showError(db, QStringLiteral("No se podido guardar la conciliación: ") + gone);
+            rollbackIfOpen(c);
+            return false;
+        }
 
         // 2. The bank, found by name or created.
         if (con.fIdEntidadBancaria.isEmpty()) {
@@ -78,7 +87,7 @@ bool TBBDDUtil::insertConciliacion(const TBBDDContext& db, const QString& codEmp
             commitIfOpen(c);
         else
             rollbackIfOpen(c);
-        c.beginTrans();
+        c.beginTrans({QStringLiteral("cuentaContable")});
 
         // 4. The ledger sub-account.
         if (!existsCuentaContable(db, codEmpresa, con.fcodigoCuentaC))
@@ -205,8 +214,20 @@ bool TBBDDUtil::insertFichero(const TBBDDContext& db, int idConciliacion, int ti
     }
 }
 
+QString TBBDDUtil::textoAjustado(const QString& texto, int ancho) {
+    // The column counts characters, not UTF-16 units: a character outside the basic plane is
+    // one character there.
+    const QList<uint> puntos = texto.toUcs4();
+    if (puntos.size() <= ancho)
+        return texto;
+    const int corte = std::max(0, ancho - 3);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(puntos.constData()), corte) +
+           QStringLiteral("...");
+}
+
 bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
-                                  const std::vector<const TNodoCon*>& nodosInOrder) {
+                                  const std::vector<const TNodoCon*>& nodosInOrder,
+                                  TFilasNoGuardadas* noGuardadas) {
     TDbConnection& c = db.adoConnection;
     // One transaction for all rows: with forced writes every commit waits for the disk.
     const bool ownTransaction = !c.inTransaction();
@@ -217,6 +238,8 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
         return false;
     }
     bool allWritten = true;
+    int failed = 0;
+    QString reason;
     try {
         TDbQuery q(c, QStringLiteral(
                           "INSERT INTO DIFERENCIAS(idconciliacion,fecha,concepto,cobros,pagos,debe,"
@@ -228,7 +251,9 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
             try {
                 q.bindInt(0, idConciliacion);
                 q.bindDate(1, n->fFechaD);
-                q.bindText(2, n->fConcepto);
+                // A longer concept is kept cut, so the line is stored; the report made from
+                // the run keeps the whole text.
+                q.bindText(2, textoAjustado(n->fConcepto, kAnchoConcepto));
                 q.bindMoney(3, n->fCobros);
                 q.bindMoney(4, n->fPagos);
                 q.bindMoney(5, n->fDebe);
@@ -239,23 +264,35 @@ bool TBBDDUtil::insertDiferencias(const TBBDDContext& db, int idConciliacion,
                     q.bindNull(7);
                 else
                     q.bindText(7, n->fObservaciones);
-                q.bindText(8, n->fRealizadoPor);
+                q.bindText(8, textoAjustado(n->fRealizadoPor, kAnchoRealizadoPor));
                 q.bindDateTime(9, n->fRealizadoFechaD);
                 q.execute();
-            } catch (const TDbError&) {
+            } catch (const TDbError& e) {
                 allWritten = false;  // the row is skipped; the others are still stored
+                ++failed;
+                reason = e.text();
             }
         }
-    } catch (const TDbError&) {
+    } catch (const TDbError& e) {
+        allWritten = false;
+        failed = static_cast<int>(nodosInOrder.size());
+        reason = e.text();
+    }
+    if (ownTransaction && !commitIfOpen(c)) {
+        failed = static_cast<int>(nodosInOrder.size());
+        reason = QStringLiteral("no se ha podido confirmar la transacción");
         allWritten = false;
     }
-    if (ownTransaction && !commitIfOpen(c))
-        return false;
+    if (noGuardadas) {
+        noGuardadas->count = failed;
+        noGuardadas->reason = reason;
+    }
     return allWritten;
 }
 
 bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
                                  const TNodoCon& nodo) {
+    const QString message = QStringLiteral("No se pudo actualizar la conciliación. Error: ");
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("UPDATE DIFERENCIAS SET fecha=:fecha,concepto=:concepto,"
@@ -263,7 +300,7 @@ bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
                                   "observaciones=:observaciones,realizadoPor=:realizadoPor,"
                                   "realizadoFecha=:realizadoFecha WHERE id=:id"));
         q.bindDate(0, nodo.fFechaD);
-        q.bindText(1, nodo.fConcepto);
+        q.bindText(1, textoAjustado(nodo.fConcepto, kAnchoConcepto));
         q.bindMoney(2, nodo.fCobros);
         q.bindMoney(3, nodo.fPagos);
         q.bindMoney(4, nodo.fDebe);
@@ -272,15 +309,22 @@ bool TBBDDUtil::updateDiferencia(const TBBDDContext& db, int /*idConciliacion*/,
         q.bindText(7, nodo.fRealizadoPor);
         q.bindDateTime(8, nodo.fRealizadoFechaD);
         q.bindText(9, nodo.fId);
-        q.execute();
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + QStringLiteral("la diferencia %1 ya no existe (su conciliación "
+                                                   "se ha eliminado en otro puesto)")
+                                        .arg(nodo.fId));
+            return false;
+        }
         return true;
     } catch (const TDbError& e) {
-        showError(db, QStringLiteral("No se pudo actualizar la conciliación. Error: "), e);
+        showError(db, message, e);
         return false;
     }
 }
 
 bool TBBDDUtil::updateConciliacionNotas(const TBBDDContext& db, const TConciliacion& con) {
+    const QString message =
+        QStringLiteral("No se pudo actualizar la nota de la conciliación. Error: ");
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("UPDATE CONCILIACION SET nota=:nota,notarealizadoPor="
@@ -289,21 +333,33 @@ bool TBBDDUtil::updateConciliacionNotas(const TBBDDContext& db, const TConciliac
         q.bindText(1, con.fNotasRealizadoPor);
         q.bindDate(2, con.fNotasRealizadoFechaD);
         q.bindInt(3, con.fId);
-        q.execute();
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + bbdd::missingConciliacion(db.adoConnection, con.fId));
+            return false;
+        }
         return true;
     } catch (const TDbError& e) {
-        showError(db, QStringLiteral("No se pudo actualizar la nota de la conciliación. Error: "),
-                  e);
+        showError(db, message, e);
         return false;
     }
 }
 
 bool TBBDDUtil::setNeedUpdate(const TBBDDContext& db, int idConciliacion, int needUpdate) {
-    return bbdd::execute(db,
-                         QStringLiteral("UPDATE CONCILIACION SET needUpdate=") +
-                             QString::number(needUpdate) + QStringLiteral(" WHERE id=") +
-                             QString::number(idConciliacion),
-                         QStringLiteral("No se pudo actualizar/marcar la conciliación. Error: "));
+    const QString message = QStringLiteral("No se pudo actualizar/marcar la conciliación. Error: ");
+    try {
+        TDbQuery q(db.adoConnection, QStringLiteral("UPDATE CONCILIACION SET needUpdate=") +
+                                         QString::number(needUpdate) +
+                                         QStringLiteral(" WHERE id=") +
+                                         QString::number(idConciliacion));
+        if (bbdd::executeLastWins(db.adoConnection, q) == 0) {
+            showError(db, message + bbdd::missingConciliacion(db.adoConnection, idConciliacion));
+            return false;
+        }
+        return true;
+    } catch (const TDbError& e) {
+        showError(db, message, e);
+        return false;
+    }
 }
 
 bool TBBDDUtil::deleteConciliacion(const TBBDDContext& db, int idConciliacion) {

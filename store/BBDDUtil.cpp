@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/DiskLayout.h"
+#include "core/Global.h"
 #include "store/BBDDHelpers.h"
 #include "store/DbQuery.h"
 #include "store/SqlText.h"
@@ -13,16 +14,42 @@ using bbdd::showError;
 // ---- connection and schema ----
 
 QString TBBDDUtil::defaultDatabase() {
-    return TDiskLayout::databaseRelative();
+    if (!TAppObjects::exists())
+        return TDiskLayout::databaseRelative();
+    // The settings file is Windows-style: its paths may use either separator.
+    QString path = TAppObjects::global().FPath.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::toNativeSeparators(path.isEmpty() ? TDiskLayout::databaseRelative() : path);
+}
+
+TDbTarget TBBDDUtil::settingsTarget() {
+    if (TAppObjects::exists() && TAppObjects::global().usesServer()) {
+        const TGlobal& g = TAppObjects::global();
+        return {g.FServer.trimmed(), g.FPath.trimmed(), g.FUser, g.FPassword};
+    }
+    return {QString(), defaultDatabase(), kDbUser, kDbPassword};
+}
+
+bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool isLocal, QString* why) {
+    return getConnectionADOCod(adoConnection, isLocal, settingsTarget(), why);
+}
+
+bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                    const QString& database) {
+    return getConnectionADOCod(adoConnection, isLocal,
+                               TDbTarget{QString(), database, kDbUser, kDbPassword});
 }
 
 bool TBBDDUtil::getConnectionADOCod(TDbConnection& adoConnection, bool /*isLocal*/,
-                                    const QString& database) {
+                                    const TDbTarget& target, QString* why) {
     try {
         adoConnection.close();
-        adoConnection.open(database, kDbUser, kDbPassword);
+        adoConnection.open(target);
         return true;
-    } catch (const TDbError&) {
+    } catch (const TDbError& e) {
+        if (why)
+            *why = QStringLiteral("No se ha podido conectar con %1: %2")
+                       .arg(target.describe(), e.text());
         return false;
     }
 }
@@ -85,12 +112,14 @@ bool hasRows(const TBBDDContext& db, const QString& sql, const QString& message)
     }
 }
 
-// Only the letters a to z become capitals, as the lookup was always made.
-QString upperAsciiLetters(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+// Capitals as the database's UPPER makes them: every letter by its own simple mapping (ñ, á,
+// ü, ç...), one character for one. Upper-casing only a to z made "Caja España" miss its bank.
+QString upperComoLaBase(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t upper = QChar::toUpper(c);
+        out += QString::fromUcs4(&upper, 1);
     }
     return out;
 }
@@ -124,7 +153,7 @@ QString TBBDDUtil::getIdEntidadBancaria(const TBBDDContext& db, const QString& n
     try {
         TDbQuery q(db.adoConnection,
                    QStringLiteral("SELECT id FROM entidadBancaria where upper(nombre)=:nombre"));
-        q.bindText(0, upperAsciiLetters(nombre));
+        q.bindText(0, upperComoLaBase(nombre));
         for (q.open(); !q.eof(); q.next())
             id = q.asText(0);
         return id;
@@ -271,14 +300,42 @@ bool TBBDDUtil::deleteCuentasContables(const TBBDDContext& db, const QString& co
 }
 
 bool TBBDDUtil::deleteEmpresa(const TBBDDContext& db, const QString& codEmpresa) {
+    // All rows or none: a step that fails (a locked row) must not leave the company without
+    // its reconciliations and accounts.
+    TDbConnection& c = db.adoConnection;
+    const bool ownTransaction = !c.inTransaction();
+    try {
+        if (ownTransaction)
+            c.beginTrans();
+    } catch (const TDbError& e) {
+        showError(db, QStringLiteral("No se han podido eliminar: "), e);
+        return false;
+    }
     // Rows that point to the accounts go before the accounts, the accounts before the company.
-    if (!deleteConciliaciones(db, codEmpresa))
+    const bool deleted =
+        deleteConciliaciones(db, codEmpresa) && deleteCuentasBancarias(db, codEmpresa) &&
+        deleteCuentasContables(db, codEmpresa) &&
+        bbdd::execute(
+            db, QStringLiteral("DELETE FROM empresa WHERE codEmpresa=") + quotedStr(codEmpresa),
+            QStringLiteral("No se han podido eliminar: "));
+    if (!ownTransaction)
+        return deleted;
+    try {
+        if (!deleted) {
+            c.rollbackTrans();
+            return false;
+        }
+        c.commitTrans();
+        return true;
+    } catch (const TDbError& e) {
+        if (c.inTransaction()) {
+            try {
+                c.rollbackTrans();
+            } catch (const TDbError&) {
+            }
+        }
+        if (deleted)
+            showError(db, QStringLiteral("No se han podido eliminar: "), e);
         return false;
-    if (!deleteCuentasBancarias(db, codEmpresa))
-        return false;
-    if (!deleteCuentasContables(db, codEmpresa))
-        return false;
-    return bbdd::execute(
-        db, QStringLiteral("DELETE FROM empresa WHERE codEmpresa=") + quotedStr(codEmpresa),
-        QStringLiteral("No se han podido eliminar: "));
+    }
 }

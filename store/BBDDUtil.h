@@ -36,11 +36,21 @@ class TBBDDUtil {
 
     // ---- connection and schema ----
 
-    // Opens `adoConnection` on datos/C43.FDB under the current directory (tests may name another
-    // file). False when it cannot be opened; nothing is shown. `isLocal` is not used.
+    // Opens `adoConnection` on the database the settings name (settingsTarget). False when it
+    // cannot be opened; nothing is shown, `why` gets which database and the engine's reason.
+    // `isLocal` is not used.
     [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
-                                                  const QString& database = defaultDatabase());
-    static QString defaultDatabase();  // datos/C43.FDB
+                                                  QString* why = nullptr);
+    // Same on a given database file through the embedded engine (tests).
+    [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                                  const QString& database);
+    [[nodiscard]] static bool getConnectionADOCod(TDbConnection& adoConnection, bool isLocal,
+                                                  const TDbTarget& target, QString* why = nullptr);
+    // The program's database: on the server the settings name, or DATADIRECTORY (default
+    // datos/C43.FDB) under the current directory through the embedded engine.
+    static TDbTarget settingsTarget();
+    // The embedded database file of the settings; datos/C43.FDB by default.
+    static QString defaultDatabase();
     // Adds the three entry-number columns to an older `fichero` table. False when adding one
     // fails. Shows nothing.
     static bool createC43DataBase(TDbConnection& adoConnection);
@@ -56,16 +66,30 @@ class TBBDDUtil {
                               int colAsiento, int colFecha, int colConcepto, int colDebe,
                               int colHaber, std::int64_t idApertura, std::int64_t idRegu,
                               std::int64_t idCierre);
+    // Widths of the text columns of a stored difference, in characters.
+    static constexpr int kAnchoConcepto = 1000;
+    static constexpr int kAnchoRealizadoPor = 100;
+    // `texto` when it fits `ancho` characters; else cut so that it ends in "..." and fits.
+    static QString textoAjustado(const QString& texto, int ancho);
+    // The lines an insertDiferencias could not store, and the engine's reason of the last one.
+    struct TFilasNoGuardadas {
+        int count = 0;
+        QString reason;
+    };
+
     // Inserts the differences in ascending key order with one prepared statement, all in one
     // transaction committed at the end (inside the caller's transaction when one is open). A
-    // failing row is skipped and the result becomes false. Shows nothing.
+    // concept or author longer than its column is stored cut, ending in "...". A row that
+    // still fails is skipped and the result becomes false; `noGuardadas`, when given, counts
+    // them. Shows nothing.
     static bool insertDiferencias(const TBBDDContext& db, int idConciliacion,
-                                  const std::vector<const TNodoCon*>& nodosInOrder);
+                                  const std::vector<const TNodoCon*>& nodosInOrder,
+                                  TFilasNoGuardadas* noGuardadas = nullptr);
     // Same, from the engine's dictionary line key -> difference (raw or owning pointers, any
     // std map kind); the rows go in ascending key order.
     template <typename Map>
-    static bool insertDiferencias(const TBBDDContext& db, int idConciliacion,
-                                  const Map& nodosDict) {
+    static bool insertDiferencias(const TBBDDContext& db, int idConciliacion, const Map& nodosDict,
+                                  TFilasNoGuardadas* noGuardadas = nullptr) {
         std::vector<std::pair<std::int64_t, const TNodoCon*>> keyed;
         keyed.reserve(nodosDict.size());
         for (const auto& [key, nodo] : nodosDict)
@@ -76,7 +100,7 @@ class TBBDDUtil {
         nodos.reserve(keyed.size());
         for (const auto& k : keyed)
             nodos.push_back(k.second);
-        return insertDiferencias(db, idConciliacion, nodos);
+        return insertDiferencias(db, idConciliacion, nodos, noGuardadas);
     }
     static bool updateDiferencia(const TBBDDContext& db, int idConciliacion, const TNodoCon& nodo);
     static bool updateConciliacionNotas(const TBBDDContext& db, const TConciliacion& con);
@@ -109,7 +133,8 @@ class TBBDDUtil {
                                      TStringDict& cbDict);
     static bool loadCuentasContables(const TBBDDContext& db, const QString& codEmpresa,
                                      TStringDict& ccDict);
-    // The bank whose name matches ignoring the case of a-z; empty when none.
+    // The bank whose name matches ignoring letter case as the database's UPPER does (also
+    // ñ and accented letters); empty when none.
     static QString getIdEntidadBancaria(const TBBDDContext& db, const QString& nombre);
     static bool insertEntidadBancaria(const TBBDDContext& db, const QString& id,
                                       const QString& nombre);
@@ -128,8 +153,9 @@ class TBBDDUtil {
     // True when the company exists; `nombre` and `year` are left alone otherwise.
     static bool getEmpresaData(const TBBDDContext& db, const QString& codEmpresa, QString& nombre,
                                int& year);
-    // Reconciliations, bank accounts, ledger sub-accounts, then the company row; stops at the
-    // first failing step, keeping the steps before it.
+    // Reconciliations, bank accounts, ledger sub-accounts, then the company row, in one
+    // transaction (the caller's when one is open); the first failing step shows its message
+    // and undoes the steps before it.
     static bool deleteEmpresa(const TBBDDContext& db, const QString& codEmpresa);
     static bool deleteConciliaciones(const TBBDDContext& db, const QString& codEmpresa);
     static bool deleteCuentasBancarias(const TBBDDContext& db, const QString& codEmpresa);

@@ -27,16 +27,35 @@ TStatus::~TStatus() {
 TDbError toDbError(const FbException& e) {
     char buffer[2048];
     const unsigned n = util()->formatStatus(buffer, sizeof buffer, e.getStatus());
-    const int code = static_cast<int>(isc_sqlcode(e.getStatus()->getErrors()));
-    return TDbError(QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed(), code);
+    const intptr_t* v = e.getStatus()->getErrors();
+    const int code = static_cast<int>(isc_sqlcode(v));
+    bool updateConflict = false;
+    for (const intptr_t* p = v; *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2))
+        updateConflict = updateConflict || (p[0] == isc_arg_gds && p[1] == isc_update_conflict);
+    return TDbError(QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed(), code,
+                    updateConflict);
 }
 
 }  // namespace fbapi
 
 using fbapi::TStatus;
 
-TDbError::TDbError(const QString& text, int sqlCode)
-    : std::runtime_error(text.toStdString()), text_(text), sqlCode_(sqlCode) {}
+TDbError::TDbError(const QString& text, int sqlCode, bool updateConflict)
+    : std::runtime_error(text.toStdString()),
+      text_(text),
+      sqlCode_(sqlCode),
+      updateConflict_(updateConflict) {}
+
+QString TDbTarget::attachString() const {
+    return isServer() ? server + QLatin1Char(':') + database : database;
+}
+
+QString TDbTarget::describe() const {
+    if (!isServer())
+        return QStringLiteral("la base de datos %1").arg(database);
+    return QStringLiteral("la base de datos %1 del servidor %2 (usuario %3)")
+        .arg(database, server, user);
+}
 
 TDbConnection::TDbConnection() = default;
 
@@ -47,31 +66,32 @@ TDbConnection::~TDbConnection() {
         q->connection_ = nullptr;
 }
 
-void TDbConnection::attach(const QString& database, const QString& user, const QString& password,
-                           bool create, bool forcedWrites) {
+void TDbConnection::attach(const TDbTarget& target, bool create, bool forcedWrites) {
     if (isOpen())
         throw TDbError(QStringLiteral("La conexión ya está abierta"));
-    if (database.isEmpty())
+    if (target.database.isEmpty())
         throw TDbError(QStringLiteral("No se ha indicado la base de datos"));
     TStatus st;
     IXpbBuilder* dpb = nullptr;
     try {
         dpb = fbapi::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_user_name, target.user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, target.password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         // Only the engine inside this process: a missing file must fail, not try a server.
         // Debian's client library finds that engine, its configuration and messages in its
         // built-in folder (/usr/lib/<arch>/firebird/3.0), so no FIREBIRD variable is needed.
-        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        // A server is reached only over the network, never by opening its file here.
+        dpb->insertString(&st, isc_dpb_config,
+                          target.isServer() ? "Providers=Remote" : "Providers=Engine12");
         if (create) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
             dpb->insertInt(&st, isc_dpb_page_size, 8192);
             dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
         }
-        const QByteArray path = database.toUtf8();
+        const QByteArray path = target.attachString().toUtf8();
         IProvider* provider = fbapi::master()->getDispatcher();
         try {
             attachment_ =
@@ -90,16 +110,24 @@ void TDbConnection::attach(const QString& database, const QString& user, const Q
             dpb->dispose();
         throw fbapi::toDbError(e);
     }
-    database_ = database;
+    target_ = target;
 }
 
 void TDbConnection::open(const QString& database, const QString& user, const QString& password) {
-    attach(database, user, password, false, true);
+    attach({QString(), database, user, password}, false, true);
+}
+
+void TDbConnection::open(const TDbTarget& target) {
+    attach(target, false, true);
 }
 
 void TDbConnection::create(const QString& database, bool forcedWrites, const QString& user,
                            const QString& password) {
-    attach(database, user, password, true, forcedWrites);
+    attach({QString(), database, user, password}, true, forcedWrites);
+}
+
+void TDbConnection::create(const TDbTarget& target, bool forcedWrites) {
+    attach(target, true, forcedWrites);
 }
 
 void TDbConnection::close() {
@@ -153,7 +181,8 @@ IAttachment* TDbConnection::attachment() const {
     return attachment_;
 }
 
-ITransaction* TDbConnection::startTransaction(bool readOnly) {
+ITransaction* TDbConnection::startTransaction(bool readOnly,
+                                              const std::vector<QString>& reserving) {
     IAttachment* att = attachment();
     TStatus st;
     IXpbBuilder* tpb = nullptr;
@@ -164,6 +193,10 @@ ITransaction* TDbConnection::startTransaction(bool readOnly) {
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_wait);
         tpb->insertInt(&st, isc_tpb_lock_timeout, std::max(1, lockTimeout_));
+        for (const QString& table : reserving) {
+            tpb->insertString(&st, isc_tpb_lock_write, table.toUpper().toUtf8().constData());
+            tpb->insertTag(&st, isc_tpb_protected);
+        }
         ITransaction* tra =
             att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
@@ -175,10 +208,10 @@ ITransaction* TDbConnection::startTransaction(bool readOnly) {
     }
 }
 
-void TDbConnection::beginTrans() {
+void TDbConnection::beginTrans(const std::vector<QString>& reserving) {
     if (transaction_)
         throw TDbError(QStringLiteral("Ya hay una transacción abierta"));
-    transaction_ = startTransaction();
+    transaction_ = startTransaction(false, reserving);
 }
 
 void TDbConnection::commitTrans() {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include "core/SafeFile.h"
+
 namespace {
 
 // The keys of a project file, in the order they are written.
@@ -64,11 +66,12 @@ bool TProjectc43Utils::createNew(const QString& path, const QString& nombre, QSt
     const QByteArray bytes = toAnsi.encode(text);
     const QString file =
         QDir::toNativeSeparators(QDir(folder).filePath(nombre + QStringLiteral(".project")));
-    QFile out(file);
-    // A project file that could not be written is reported, not taken for success.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
-        errorStr = QStringLiteral("No se puede escribir ") + file;
+    // A project file that could not be written is reported, not taken for success, and the
+    // folder made for it goes again: a retry must not find it in the way.
+    QString reason;
+    if (!writeFileSafely(file, bytes, &reason)) {
+        errorStr = QStringLiteral("No se puede escribir ") + file + QStringLiteral(": ") + reason;
+        (void)QDir(folder).removeRecursively();
         return false;
     }
     return true;

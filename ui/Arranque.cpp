@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/Global.h"
+#include "core/TerminationSignals.h"
 #include "ui/FrmMain2.h"
 #include "ui/FrmOpenProject.h"
 
@@ -16,11 +17,13 @@ int arrancarPardelia(TDialogKit& kit, const std::function<int()>& messageLoop,
 
     QString codEmpresa;
     TfrmOpenProject::mostrar(kit, codEmpresa);
-    if (codEmpresa.isEmpty())
+    // A termination signal left the selection's loop: the program ends instead of going on.
+    if (codEmpresa.isEmpty() || TTerminationSignals::requested())
         return 0;
     TAppObjects::project().fCodEmpresa = codEmpresa;
     frmMain.doUpdateProject();
     frmMain.showMaximized();
-    messageLoop();
+    if (!TTerminationSignals::requested())
+        messageLoop();
     return 0;
 }

@@ -56,7 +56,7 @@ QVariant TPreviewModel::headerData(int section, Qt::Orientation orientation, int
 
 TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHeader,
                                              TFileDataInfo& fileInfo, bool isExtracto,
-                                             QWidget* parent)
+                                             QWidget* parent, const TPropuestaColumnas* propuesta)
     : QDialog(parent), kit_(kit), fileInfo_(fileInfo) {
     setWindowTitle(QStringLiteral("Conciliación C43"));
     resize(980, 640);
@@ -69,6 +69,9 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     hf.setPixelSize(22);
     Header->setCaptionFont(hf);
     Header->setCaption(aHeader);
+    lPropuesta = new QLabel(this);
+    lPropuesta->setContentsMargins(8, 4, 8, 0);
+    lPropuesta->hide();
 
     preview = new TPreviewModel(this);
     vst = new QTreeView(this);
@@ -165,6 +168,7 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(Header);
+    layout->addWidget(lPropuesta);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
     body->addWidget(vst, 1);
@@ -181,8 +185,10 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     connect(cbAsiento, &QComboBox::currentTextChanged, this,
             &TfrmInsercionFileInfo::updateSiguiente);
 
-    showPasoColumnas();
     fillPreview();
+    if (propuesta)
+        applyPropuesta(*propuesta);
+    showPasoColumnas();
 }
 
 namespace {
@@ -237,6 +243,23 @@ void TfrmInsercionFileInfo::fillPreview() {
     preview->setPreview(std::move(p));
     for (int c = 0; c < preview->columnCount(); ++c)
         vst->setColumnWidth(c, 80);
+}
+
+void TfrmInsercionFileInfo::applyPropuesta(const TPropuestaColumnas& propuesta) {
+    const TFileDataInfo& l = propuesta.layout;
+    const TPatternColumns& p = l.fPatternColumns;
+    auto select = [](QComboBox* box, int pos) { box->setCurrentText(QString::number(pos + 1)); };
+    select(cbAsiento, p.fIdAsientoPos);
+    select(cbFecha, p.fFechaPos);
+    select(cbConcepto, p.fConceptoPos);
+    select(cbDebe, p.fDebePos);
+    select(cbHaber, p.fHaberPos);
+    cbHeader->setChecked(p.fHasHeader);
+    eApertura->setText(QString::number(l.fidApertura));
+    eRegularizacion->setText(QString::number(l.fidRegu));
+    eCierre->setText(QString::number(l.fidCierre));
+    lPropuesta->setText(propuesta.origen);
+    lPropuesta->show();
 }
 
 void TfrmInsercionFileInfo::showPasoColumnas() {
@@ -298,8 +321,9 @@ void TfrmInsercionFileInfo::bCloseClick() {
 }
 
 void TfrmInsercionFileInfo::showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
-                                   bool isExtracto, QWidget* parent) {
-    TfrmInsercionFileInfo window(kit, aHeader, fileInfo, isExtracto, parent);
+                                   bool isExtracto, QWidget* parent,
+                                   const TPropuestaColumnas* propuesta) {
+    TfrmInsercionFileInfo window(kit, aHeader, fileInfo, isExtracto, parent, propuesta);
     window.exec();
     window.preview->clear();
 }
@@ -307,4 +331,10 @@ void TfrmInsercionFileInfo::showV2(TDialogKit& kit, const QString& aHeader, TFil
 void TInsercionFileInfoMapper::showV2(const QString& aHeader, TFileDataInfo& fileInfo,
                                       bool isExtracto) {
     TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_);
+}
+
+void TInsercionFileInfoMapper::showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo,
+                                               bool isExtracto,
+                                               const TPropuestaColumnas* propuesta) {
+    TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_, propuesta);
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "import/ColumnMapper.h"
+#include "import/PropuestaColumnas.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,13 +39,17 @@ class TPreviewModel : public QAbstractTableModel {
 class TfrmInsercionFileInfo : public QDialog {
     Q_OBJECT
   public:
+    // `propuesta`, when given, fills the selectors and says where it came from; only
+    // "Guardar y salir" applies it.
     TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
-                          bool isExtracto, QWidget* parent = nullptr);
+                          bool isExtracto, QWidget* parent = nullptr,
+                          const TPropuestaColumnas* propuesta = nullptr);
 
     // Shows the window modally on `fileInfo`: "Guardar y salir" writes the choices into it,
     // "Salir" leaves it as it came.
     static void showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
-                       bool isExtracto, QWidget* parent = nullptr);
+                       bool isExtracto, QWidget* parent = nullptr,
+                       const TPropuestaColumnas* propuesta = nullptr);
 
     // The two steps.
     void showPasoColumnas();
@@ -57,6 +62,7 @@ class TfrmInsercionFileInfo : public QDialog {
     void bCloseClick();
 
     TGradientPanel* Header = nullptr;
+    QLabel* lPropuesta = nullptr;  // where the proposed columns came from; hidden without one
     QTreeView* vst = nullptr;
     TPreviewModel* preview = nullptr;
     QLabel* lAsiento = nullptr;
@@ -89,6 +95,7 @@ class TfrmInsercionFileInfo : public QDialog {
     QComboBox* makeSelector();
     void updateSiguiente();
     void fillPreview();
+    void applyPropuesta(const TPropuestaColumnas& propuesta);
 
     TDialogKit& kit_;
     TFileDataInfo& fileInfo_;
@@ -102,6 +109,8 @@ class TInsercionFileInfoMapper : public TColumnMapper {
         : kit_(kit), parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override;
+    void showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto,
+                         const TPropuestaColumnas* propuesta) override;
 
   private:
     TDialogKit& kit_;
@@ -116,6 +125,11 @@ class TColumnMapperRelay : public TColumnMapper {
     void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override {
         if (target_)
             target_->showV2(aHeader, fileInfo, isExtracto);
+    }
+    void showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto,
+                         const TPropuestaColumnas* propuesta) override {
+        if (target_)
+            target_->showV2Propuesta(aHeader, fileInfo, isExtracto, propuesta);
     }
 
   private:

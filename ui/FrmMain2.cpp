@@ -76,14 +76,12 @@ bool blancoOExiste(const QString& fileName) {
 TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     : QMainWindow(parent),
       kit_(kit),
-      fadoconnection_(std::make_unique<TDbConnection>()),
       mapper_(kit, this),
       relay_(&mapper_),
-      carga_(kit, &relay_),
-      conciliador_(carga_.fExtracto, carga_.fMayor, kit),
-      informe_(kit),
+      elegirCuenta_(this),
+      escritorio_(std::make_unique<TEscritorio>(kit, &relay_)),
       shellOpen_(desktopShellOpen()) {
-    carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
+    escritorio_->carga().setElegirCuenta(&elegirCuenta_);
     initUiResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/pardelia.png")));
     resize(1115, 757);
@@ -134,12 +132,11 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
 
     // FormCreate: the values of a new window, then, when the database opens, the company of
     // the project record (none yet at start-up).
-    state_.reset();
+    state().reset();
     bindInforme();
     bindRun();
-    if (TBBDDUtil::getConnectionADOCod(*fadoconnection_, true)) {
+    if (escritorio_->abrirBaseDatos()) {
         loadEmpresa();
-        TBBDDUtil::createC43DataBase(*fadoconnection_);
         loadConciliacionesEmpresa();
     }
     setCaptionVersion();
@@ -332,13 +329,13 @@ void TfrmMain2::buildViews() {
     for (QTreeView* v : {vstActividad, vstCon, vstMayor, vstExtracto, vstProyecto})
         grid->addWidget(v, 0, 0);
 
-    extractoModel_ = new TMovimientosModel(this);
-    mayorModel_ = new TMovimientosModel(this);
-    refreshMovimientos();
+    TCambios& cambios = escritorio_->cambios();
+    extractoModel_ = new TMovimientosModel(carga().fExtracto, cambios, this);
+    mayorModel_ = new TMovimientosModel(carga().fMayor, cambios, this);
     extractoSort_ = new TMovimientosSortProxy(this);
     mayorSort_ = new TMovimientosSortProxy(this);
-    extractoSort_->setMovimientos(&carga_.fExtracto);
-    mayorSort_->setMovimientos(&carga_.fMayor);
+    extractoSort_->setMovimientos(&carga().fExtracto);
+    mayorSort_->setMovimientos(&carga().fMayor);
     extractoSort_->setSourceModel(extractoModel_);
     mayorSort_->setSourceModel(mayorModel_);
     for (auto [view, model] : {std::pair{vstExtracto, extractoSort_}, {vstMayor, mayorSort_}}) {
@@ -350,23 +347,24 @@ void TfrmMain2::buildViews() {
         view->setColumnWidth(TMovimientosModel::ColHaber, 100);
     }
 
-    actividadModel_ = new TActividadModel(conciliador_.actividad(), this);
+    actividadModel_ = new TActividadModel(conciliador().actividad(), cambios, this);
     vstActividad->setModel(actividadModel_);
     vstActividad->setItemDelegate(new TActividadDelegate(vstActividad));
     const int actividadWidths[TActividadModel::ColumnCount] = {10, 150, 250, 75, 75};
     for (int c = 0; c < TActividadModel::ColumnCount; ++c)
         vstActividad->setColumnWidth(c, actividadWidths[c]);
 
-    conModel_ = new TConModel(conciliador_.resultado(), this);
+    conModel_ = new TConModel(conciliador().resultado(), cambios, this);
+    conModel_->seguirPeriodicidad(&conciliador());
     vstCon->setModel(conModel_);
     vstCon->setRootIsDecorated(true);
     vstCon->header()->setSectionsClickable(true);
-    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200};
+    const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200, 90};
     for (int c = 0; c < TConModel::ColumnCount; ++c)
         vstCon->setColumnWidth(c, conWidths[c]);
 
-    proyectoModel_ = new TProyectoModel(state_.arbol, this);
-    proyectoHeader_ = new TProyectoHeader(state_.arbol, vstProyecto);
+    proyectoModel_ = new TProyectoModel(state().arbol, cambios, this);
+    proyectoHeader_ = new TProyectoHeader(state().arbol, vstProyecto);
     vstProyecto->setHeader(proyectoHeader_);
     vstProyecto->setModel(proyectoModel_);
     vstProyecto->setItemDelegate(new TProyectoDelegate(vstProyecto));
@@ -463,18 +461,9 @@ void TfrmMain2::setCaptionVersion() {
 }
 
 void TfrmMain2::doUpdateProject() {
-    // The models are told before the data under them goes away.
-    proyectoModel_->beginRebuild();
-    state_.reset();
-    proyectoModel_->endRebuild();
-    conModel_->beginCambio();
-    conciliador_.resultado().clear();
-    conModel_->endCambio();
-    detachMovimientos();
-    carga_.reset();
+    escritorio_->cerrarEmpresa();
     clearExtracto();
     clearMayor();
-    clearActividad();
     loadEmpresa();
     loadConciliacionesEmpresa();
     setCaptionVersion();
@@ -482,96 +471,59 @@ void TfrmMain2::doUpdateProject() {
 }
 
 void TfrmMain2::loadEmpresa() {
+    escritorio_->loadEmpresa();
+    showEmpresa();
+}
+
+void TfrmMain2::showEmpresa() {
     atPages->setFixedHeight(105);
-    TProjectc43& project = TAppObjects::project();
-    QString nombre;
-    int year = 0;
-    if (fadoconnection_->isOpen() &&
-        TBBDDUtil::getEmpresaData({*fadoconnection_, kit_}, project.fCodEmpresa, nombre, year)) {
-        project.fNombre = nombre;
-        project.fPeriod = year;
-    }
-    Header->setCaption(project.fNombre);
-    state_.fEmpresa = project.fNombre;
-    state_.fCodEmpresa = project.fCodEmpresa;
-    informe_.setEmpresa(state_.fEmpresa);
-    informe_.setCodEmpresa(state_.fCodEmpresa);
+    Header->setCaption(state().fEmpresa);
     Header->repaint();
 }
 
 void TfrmMain2::loadConciliacionesEmpresa() {
-    if (!fadoconnection_->isOpen())
-        return;
-    if (!TBBDDUtil::loadConciliaciones({*fadoconnection_, kit_}, state_.fCodEmpresa,
-                                       state_.fConciliacionesDict, state_.fccDict, state_.fcbDict,
-                                       state_.febDict))
-        return;
-    loadArbolConciliaciones();
-    fillBancos();
+    if (escritorio_->loadConciliacionesEmpresa())
+        fillBancos();
 }
 
 void TfrmMain2::fillBancos() {
     cbExtractoEB->clear();
-    for (auto it = state_.febDict.cbegin(); it != state_.febDict.cend(); ++it)
+    for (auto it = state().febDict.cbegin(); it != state().febDict.cend(); ++it)
         cbExtractoEB->addItem(it.value());
 }
 
 void TfrmMain2::loadArbolConciliaciones() {
-    proyectoModel_->beginRebuild();
-    state_.arbol.build(state_.conciliaciones());
-    proyectoModel_->endRebuild();
-    vstProyecto->expandAll();
-    proyectoHeader_->viewport()->update();
+    escritorio_->loadArbolConciliaciones();
+}
+
+void TfrmMain2::onCambio(TPartes partes) {
+    if (partes & TParte::Conciliaciones) {
+        vstProyecto->expandAll();
+        proyectoHeader_->viewport()->update();
+    }
+    if (partes & TParte::Resultado)
+        vstCon->expandAll();
 }
 
 void TfrmMain2::clearExtracto() {
-    detachMovimientos();
-    carga_.clearExtracto();
+    escritorio_->clearExtracto();
     edFileName->setFileName(QString());
     cbExtractoEB->setCurrentText(QString());
     eExtractoEB->clear();
     eExtractoCuenta->clear();
-    refreshMovimientos();
 }
 
 void TfrmMain2::clearMayor() {
-    detachMovimientos();
-    carga_.clearMayor();
+    escritorio_->clearMayor();
     edFileNameMayor->setFileName(QString());
     eMayorCodigoCuenta->clear();
     eMayorCuentaName->clear();
-    refreshMovimientos();
-}
-
-void TfrmMain2::clearActividad() {
-    actividadModel_->beginCambio();
-    conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
-    actividadModel_->endCambio();
-}
-
-void TfrmMain2::detachMovimientos() {
-    // While a loader fills the movements the wait window lets the views repaint: they must
-    // not read a list that is changing under them.
-    extractoModel_->setMovimientos(nullptr);
-    mayorModel_->setMovimientos(nullptr);
-}
-
-void TfrmMain2::refreshMovimientos() {
-    extractoModel_->setMovimientos(&carga_.fExtracto);
-    mayorModel_->setMovimientos(&carga_.fMayor);
 }
 
 void TfrmMain2::bindInforme() {
-    informe_.setMovimientos(&carga_.fExtracto, &carga_.fMayor);
-    informe_.setDiferencias(&conciliador_.resultado());
-    informe_.setConnection(fadoconnection_.get());
-    informe_.setShellOpen(shellOpen_);
-    informe_.setOnArbolChanged([this] { loadArbolConciliaciones(); });
-    informe_.setInputLoader([this](const TConciliacion& con, int kind) {
-        detachMovimientos();
-        const bool ok =
-            kind == 1 ? carga_.loadExtractoConciliacion(con) : carga_.loadMayorConciliacion(con);
-        refreshMovimientos();
+    informe().setShellOpen(shellOpen_);
+    informe().setInputLoader([this](const TConciliacion& con, int kind) {
+        const bool ok = escritorio_->cargarEntrada(con, kind);
         if (ok)
             setPaso(kind == 1 ? 1 : 2, true);
         return ok;
@@ -584,13 +536,13 @@ void TfrmMain2::setColumnMapper(TColumnMapper* mapper) {
 
 void TfrmMain2::setShellOpen(TShellOpen open) {
     shellOpen_ = std::move(open);
-    informe_.setShellOpen(shellOpen_);
+    informe().setShellOpen(shellOpen_);
 }
 
 TPasoHechos TfrmMain2::hechos() const {
     TPasoHechos h;
-    h.extractoCargado = !carga_.fExtracto.empty();
-    h.mayorCargado = !carga_.fMayor.empty();
+    h.extractoCargado = !escritorio_->carga().fExtracto.empty();
+    h.mayorCargado = !escritorio_->carga().fMayor.empty();
     h.extractoCampoBlancoOExiste = blancoOExiste(edFileName->fileName());
     h.mayorCampoBlancoOExiste = blancoOExiste(edFileNameMayor->fileName());
     return h;
@@ -599,12 +551,8 @@ TPasoHechos TfrmMain2::hechos() const {
 void TfrmMain2::setPaso(int paso, bool viendo) {
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
-    if (paso_ == 3) {
-        actividadModel_->beginCambio();
-        conciliador_.loadActividad(carga_.fFechaExtractoInicio, carga_.fFechaExtractoFin,
-                                   carga_.fFechaMayorInicio, carga_.fFechaMayorFin);
-        actividadModel_->endCambio();
-    }
+    if (paso_ == 3)
+        escritorio_->loadActividad();
     applyPaso(pasoVista_);
 }
 
@@ -710,7 +658,7 @@ void TfrmMain2::bCancelarEClick() {
 void TfrmMain2::bNuevaConciliacionClick() {
     clearExtracto();
     clearMayor();
-    clearActividad();
+    escritorio_->clearActividad();
     setPaso(1, false);
 }
 
@@ -719,14 +667,14 @@ void TfrmMain2::bAbrirClick() {
     TfrmOpenProject::mostrar(kit_, codigo, this);
     if (codigo.isEmpty())
         return;
-    state_.fCodEmpresa = codigo;
-    TAppObjects::project().fCodEmpresa = codigo;
-    loadEmpresa();
-    loadConciliacionesEmpresa();
+    const bool leidas = escritorio_->abrirEmpresa(codigo);
+    showEmpresa();
+    if (leidas)
+        fillBancos();
 }
 
 bool TfrmMain2::focusNodo(const QString& id) {
-    const QModelIndex index = proyectoModel_->indexOf(state_.arbol.find(id));
+    const QModelIndex index = proyectoModel_->indexOf(state().arbol.find(id));
     if (!index.isValid())
         return false;
     vstProyecto->setCurrentIndex(index);
@@ -748,24 +696,8 @@ void TfrmMain2::bEliminarConciliacionClick() {
                                           d.fNombre + QStringLiteral("\" ?"),
                                       kCaptionConfirmar))
         return;
-    const QString carpeta = QDir::toNativeSeparators(
-        QDir(TDiskLayout::companyFolder(state_.fCodEmpresa)).filePath(d.fId));
-    if (QFileInfo(carpeta).isDir()) {
-        const QString destino = QDir::toNativeSeparators(
-            QDir(TDiskLayout::companyFolder(state_.fCodEmpresa))
-                .filePath(QStringLiteral("DEL_") +
-                          TCustomDateUtils::dateTimeToStringNoSep(nowDateTime()) +
-                          QStringLiteral("_") + d.fId));
-        if (!QDir().rename(carpeta, destino)) {
-            kit_.mostrarError(
-                QStringLiteral("No se ha podido eliminar la conciliación: ") + d.fNombre,
-                kCaptionError);
-            return;
-        }
-    }
-    if (fadoconnection_->isOpen())
-        TBBDDUtil::deleteConciliacion({*fadoconnection_, kit_}, d.fId.toInt());
-    loadConciliacionesEmpresa();
+    if (escritorio_->eliminarConciliacion(d))
+        fillBancos();
 }
 
 TConciliacion TfrmMain2::conciliacionDesdeCampos() const {
@@ -826,7 +758,7 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
     const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(vstProyecto->currentIndex());
     if (!nodo || nodo->datos.fNivel != 3)
         return;
-    TConciliacion* con = state_.conciliacion(nodo->datos.fId.toInt());
+    TConciliacion* con = state().conciliacion(nodo->datos.fId.toInt());
     if (!con)
         return;
     switch (column) {
@@ -836,16 +768,16 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
             doNuevoInforme(*con);
             break;
         case TProyectoModel::ColExtracto:
-            (void)informe_.doOpenInput(*con, 1);
+            (void)informe().doOpenInput(*con, 1);
             break;
         case TProyectoModel::ColMayor:
-            (void)informe_.doOpenInput(*con, 2);
+            (void)informe().doOpenInput(*con, 2);
             break;
         case TProyectoModel::ColInforme:
             if (regenerarSiHaceFalta(*con))
-                informe_.doOpenInforme(*con);
+                informe().doOpenInforme(*con);
             else if (QFileInfo(con->fRutaInforme).isFile())
-                (void)informe_.doShowFileCopy(con->fRutaInforme, 3);
+                (void)informe().doShowFileCopy(con->fRutaInforme, 3);
             break;
         case TProyectoModel::ColExcel:
             ShowFile(kit_, con->fRutaAdjunto, shellOpen_);
@@ -866,35 +798,34 @@ void TfrmMain2::cEntidadBancariaClick() {
 }
 
 void TfrmMain2::edFileNameAfterDialog() {
-    carga_.fFileNameExtracto = edFileName->fileName();
-    detachMovimientos();
-    const bool ok = carga_.loadExtracto(edFileName->fileName(), carga_.fExtractoColData, true);
-    refreshMovimientos();
-    if (ok) {
+    const TEstadoCarga& carga = escritorio_->carga();
+    if (escritorio_->cargarExtracto(edFileName->fileName())) {
         // The box follows the statement: a sub-account extract unticks it.
-        cEntidadBancaria->setChecked(carga_.fIsEB);
+        cEntidadBancaria->setChecked(carga.fIsEB);
         cEntidadBancariaClick();
         for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta,
                                                           cEntidadBancaria, eExtractoCuenta})
             w->show();
-        if (carga_.fIsEB) {
+        if (carga.fIsEB) {
             cbExtractoEB->show();
             cbExtractoEB->setCurrentText(QString());
             eExtractoEB->hide();
             eExtractoCuenta->clear();
+            if (carga.fCuentaExtracto >= 0)
+                rellenarCuentaN43(
+                    carga.fCuentasExtracto[static_cast<std::size_t>(carga.fCuentaExtracto)],
+                    eExtractoCuenta, cbExtractoEB);
         } else {
             cbExtractoEB->hide();
             eExtractoEB->show();
-            eExtractoEB->setText(carga_.fCodigoCuentaE);
-            eExtractoCuenta->setText(carga_.fNombreCuentaE);
+            eExtractoEB->setText(carga.fCodigoCuentaE);
+            eExtractoCuenta->setText(carga.fNombreCuentaE);
         }
         bSiguienteE->setEnabled(true);
         atPages->setFixedHeight(160);
     } else {
         eExtractoEB->clear();
         eExtractoCuenta->clear();
-        carga_.fExtracto.clear();
-        refreshMovimientos();
         for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta, bSiguienteE,
                                                           cbExtractoEB})
             w->hide();
@@ -903,13 +834,10 @@ void TfrmMain2::edFileNameAfterDialog() {
 }
 
 void TfrmMain2::edFileNameMayorAfterDialog() {
-    carga_.fFileNameMayor = edFileNameMayor->fileName();
-    detachMovimientos();
-    const bool ok = carga_.loadMayor(edFileNameMayor->fileName(), &carga_.fMayorColData, true);
-    refreshMovimientos();
-    if (ok) {
-        eMayorCuentaName->setText(carga_.fNombreCuentaM);
-        eMayorCodigoCuenta->setText(carga_.fCodigoCuentaM);
+    const TEstadoCarga& carga = escritorio_->carga();
+    if (escritorio_->cargarMayor(edFileNameMayor->fileName())) {
+        eMayorCuentaName->setText(carga.fNombreCuentaM);
+        eMayorCodigoCuenta->setText(carga.fCodigoCuentaM);
         for (QWidget* w :
              std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta, lNombreCuentaM,
                                              lCodigoCuentaM, bAnteriorM, bSiguienteM})
@@ -919,8 +847,6 @@ void TfrmMain2::edFileNameMayorAfterDialog() {
     } else {
         eMayorCuentaName->clear();
         eMayorCodigoCuenta->clear();
-        carga_.fMayor.clear();
-        refreshMovimientos();
         for (QWidget* w : std::initializer_list<QWidget*>{eMayorCuentaName, eMayorCodigoCuenta,
                                                           lNombreCuentaM, lCodigoCuentaM})
             w->hide();
@@ -932,6 +858,5 @@ void TfrmMain2::edFileNameMayorAfterDialog() {
 }
 
 void TfrmMain2::refreshDiferenciasVista() {
-    conModel_->refresh();
-    vstCon->expandAll();
+    escritorio_->resultadoCambiado();
 }

@@ -5,11 +5,9 @@
 #include <memory>
 
 #include "core/Records.h"
-#include "desk/MainState.h"
+#include "desk/Escritorio.h"
 #include "desk/PasoRules.h"
-#include "engine/Conciliador.h"
-#include "import/EstadoCarga.h"
-#include "reports/InformeService.h"
+#include "ui/FrmElegirCuentaN43.h"
 #include "ui/FrmInsercionFileInfo.h"
 
 class QCheckBox;
@@ -94,27 +92,29 @@ class TfrmMain2 : public QMainWindow {
     void vstExtractoHeaderClick(int column);
     void vstMayorHeaderClick(int column);
     void vstConHeaderClick(int column);
-    TConciliacionRun& run() { return *run_; }
+    TConciliacionRun& run() { return escritorio_->run(); }
     TConModel* conModel() const { return conModel_; }
     TMovimientosSortProxy* extractoSort() const { return extractoSort_; }
     // The report button, hidden as designed.
     QToolButton* bExcel = nullptr;
 
-    TMainState& state() { return state_; }
+    // The workflow under the window: what it shows and the operations on it.
+    TEscritorio& escritorio() { return *escritorio_; }
+    TMainState& state() { return escritorio_->state(); }
     // The loaded statement and ledger with their layouts (and the loaders).
-    TEstadoCarga& carga() { return carga_; }
-    TConciliador& conciliador() { return conciliador_; }
-    TInformeService& informe() { return informe_; }
+    TEstadoCarga& carga() { return escritorio_->carga(); }
+    TConciliador& conciliador() { return escritorio_->conciliador(); }
+    TInformeService& informe() { return escritorio_->informe(); }
     // The column mapping window the loaders ask through; tests replace it with a script.
     void setColumnMapper(TColumnMapper* mapper);
     // How stored files reach the desktop (tests replace it).
     void setShellOpen(TShellOpen open);
     // The window's database connection (fadoconnection); open unless opening failed.
-    TDbConnection& connection() { return *fadoconnection_; }
+    TDbConnection& connection() { return escritorio_->connection(); }
     TDialogKit& kit() { return kit_; }
     TProyectoModel* proyectoModel() const { return proyectoModel_; }
     TProyectoHeader* proyectoHeader() const { return proyectoHeader_; }
-    // Call after the engine changed the result tree.
+    // Call after the engine was driven directly and changed the result tree.
     void refreshDiferenciasVista();
     // What the last setPaso decided.
     const TPasoVista& pasoVista() const { return pasoVista_; }
@@ -209,18 +209,18 @@ class TfrmMain2 : public QMainWindow {
     void applyPaso(const TPasoVista& v);
     TPasoHechos hechos() const;
     void loadEmpresa();
+    // The company's name in the header.
+    void showEmpresa();
     void loadConciliacionesEmpresa();
     void clearExtracto();
     void clearMayor();
-    void clearActividad();
     void setCaptionVersion();
     void fillBancos();
-    void refreshMovimientos();
-    void detachMovimientos();
     void bindInforme();
     void bindRun();
-    // Runs `step` with the result tree's model and the movement views told first.
-    void conCambioResultado(const std::function<void()>& step);
+    // The views that follow a change of what they show (expanded trees, repainted header).
+    void onCambio(TPartes partes);
+    void onConciliacionTerminada();
     // The selected reconciliation's view under the tree in step 0.
     void applySeleccion();
     // Before a stale report is written again: its own inputs and differences into the window.
@@ -231,13 +231,10 @@ class TfrmMain2 : public QMainWindow {
     TConciliacion conciliacionDesdeCampos() const;
 
     TDialogKit& kit_;
-    std::unique_ptr<TDbConnection> fadoconnection_;
-    TMainState state_;
     TInsercionFileInfoMapper mapper_;
     TColumnMapperRelay relay_;
-    TEstadoCarga carga_;
-    TConciliador conciliador_;
-    TInformeService informe_;
+    TElegirCuentaVentana elegirCuenta_;
+    std::unique_ptr<TEscritorio> escritorio_;
     TShellOpen shellOpen_;
     TProyectoModel* proyectoModel_ = nullptr;
     TProyectoHeader* proyectoHeader_ = nullptr;
@@ -247,9 +244,6 @@ class TfrmMain2 : public QMainWindow {
     TMovimientosModel* mayorModel_ = nullptr;
     TMovimientosSortProxy* extractoSort_ = nullptr;
     TMovimientosSortProxy* mayorSort_ = nullptr;
-    std::unique_ptr<TConciliacionRun> run_;
-    // A run finished while the result tree's model was being changed.
-    bool runTerminada_ = false;
     TPasoVista pasoVista_;
     int paso_ = 0;
 };

@@ -58,20 +58,20 @@ QString digest(const QString& path) {
 }  // namespace
 
 void TfrmMain2::bindRun() {
-    run_ = std::make_unique<TConciliacionRun>(carga_, conciliador_, *fadoconnection_, kit_, state_);
-    run_->formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
+    TConciliacionRun& run = escritorio_->run();
+    run.formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
         bool saved = false;
         TfrmExportacionInforme::show(kit_, con, bancos, saved, this);
         return saved;
     };
-    run_->formularioNuevoInforme = [this](TConciliacion& con) {
+    run.formularioNuevoInforme = [this](TConciliacion& con) {
         bool saved = false;
         TfrmExportacionInformeRedu::show(kit_, con, saved, this);
         return saved;
     };
-    bindRunInforme(*run_, informe_, carga_, conciliador_, *fadoconnection_, state_);
-    // The tree and the step change once the result tree's model is whole again.
-    run_->onTerminada = [this](TConciliacion&) { runTerminada_ = true; };
+    connect(&escritorio_->cambios(), &TCambios::changed, this, &TfrmMain2::onCambio);
+    connect(escritorio_.get(), &TEscritorio::conciliacionTerminada, this,
+            &TfrmMain2::onConciliacionTerminada);
 
     connect(bGenerarInforme, &QToolButton::clicked, this, &TfrmMain2::bGenerarInformeClick);
     connect(bExcel, &QToolButton::clicked, this, &TfrmMain2::bExcelClick);
@@ -89,6 +89,11 @@ void TfrmMain2::bindRun() {
     connect(vstMayor->header(), &QHeaderView::sectionClicked, this,
             &TfrmMain2::vstMayorHeaderClick);
     connect(vstCon->header(), &QHeaderView::sectionClicked, this, &TfrmMain2::vstConHeaderClick);
+    // Selecting a line of a proposed group highlights the whole group.
+    connect(vstCon->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                conModel_->setGrupoResaltado(conModel_->grupoDe(current));
+            });
     connect(vstCon, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         vstCon->setCurrentIndex(index);
         vstConColumnClick(index.column());
@@ -101,19 +106,8 @@ void TfrmMain2::bindRun() {
         });
 }
 
-void TfrmMain2::conCambioResultado(const std::function<void()>& step) {
-    runTerminada_ = false;
-    conModel_->beginCambio();
-    detachMovimientos();
-    step();
-    refreshMovimientos();
-    conModel_->endCambio();
-    vstCon->expandAll();
-    if (runTerminada_) {
-        runTerminada_ = false;
-        loadArbolConciliaciones();
-        setPaso(0, false);
-    }
+void TfrmMain2::onConciliacionTerminada() {
+    setPaso(0, false);
 }
 
 void TfrmMain2::bGenerarInformeClick() {
@@ -126,14 +120,14 @@ void TfrmMain2::bGenerarInformeClick() {
     c.entidadEdit = eExtractoEB->text();
     c.entidadCombo = cbExtractoEB->currentText();
     c.numeroCuentaE = eExtractoCuenta->text();
-    conCambioResultado([&] { run_->bGenerarInformeClick(c); });
+    escritorio_->generarInforme(c);
 }
 
 void TfrmMain2::doNuevoInforme(TConciliacion& con) {
-    conCambioResultado([&] { run_->doNuevoInforme(con); });
+    escritorio_->nuevoInforme(con);
     // The window now shows the copies the run reloaded.
-    edFileName->setFileName(carga_.fFileNameExtracto);
-    edFileNameMayor->setFileName(carga_.fFileNameMayor);
+    edFileName->setFileName(carga().fFileNameExtracto);
+    edFileNameMayor->setFileName(carga().fFileNameMayor);
 }
 
 void TfrmMain2::doNuevaConciliacion(const TConciliacion& con) {
@@ -159,9 +153,7 @@ void TfrmMain2::nuevaConciliacionDesde(const TConciliacion& con) {
 }
 
 void TfrmMain2::seleccionarConciliacion(int id) {
-    const TConciliacion* con = state_.conciliacion(id);
-    state_.fConciliacionSelected = con ? id : 0;
-    if (con) {
+    if (const TConciliacion* con = escritorio_->seleccionar(id)) {
         // Its own periodicity and dates, so that its stored differences can be shown.
         rMensual->setChecked(con->fPeriodicidad != 2 && con->fPeriodicidad != 3);
         rTrimestral->setChecked(con->fPeriodicidad == 2);
@@ -180,29 +172,11 @@ void TfrmMain2::seleccionarConciliacion(int id) {
 }
 
 void TfrmMain2::refreshDiferencias() {
-    const TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
     const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
-    const bool canShow =
-        con && con->fPeriodicidad == filtro && QFileInfo(con->fRutaInforme).isFile();
-    conciliador_.setCanShowImportes(canShow);
-    if (canShow) {
+    if (escritorio_->mostrarDiferencias(filtro, fromQDate(eFechaInicio->date()),
+                                        fromQDate(eFechaFin->date()))) {
         vstActividad->hide();
         vstCon->show();
-        conciliador_.setAgrupacion(agrupacionOf(filtro));
-        conciliador_.setRangoDiferencias(fromQDate(eFechaInicio->date()),
-                                         fromQDate(eFechaFin->date()));
-        conModel_->beginCambio();
-        (void)conciliador_.loadDiferenciasConciliacion(
-            *con, [this](int idConciliacion, std::map<int, TNodoCon>& out) {
-                TDiferenciasDict dict;
-                if (!TBBDDUtil::loadDiferencias({*fadoconnection_, kit_}, idConciliacion, dict))
-                    return false;
-                for (auto& [key, nodo] : dict)
-                    out.emplace(key, *nodo);
-                return true;
-            });
-        conModel_->endCambio();
-        vstCon->expandAll();
     } else {
         vstActividad->show();
         vstCon->hide();
@@ -211,7 +185,7 @@ void TfrmMain2::refreshDiferencias() {
 
 void TfrmMain2::applySeleccion() {
     auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
-    const bool seleccion = paso_ == 0 && state_.fConciliacionSelected > 0;
+    const bool seleccion = paso_ == 0 && state().fConciliacionSelected > 0;
     // Step 0 with a reconciliation selected: its differences under the tree, the period
     // filter and the note with its "Guardar" button.
     grid->removeWidget(vstCon);
@@ -221,7 +195,7 @@ void TfrmMain2::applySeleccion() {
     if (paso_ != 0)
         return;
     vstActividad->hide();
-    vstCon->setVisible(seleccion && conciliador_.canShowImportes());
+    vstCon->setVisible(seleccion && conciliador().canShowImportes());
     pFiltroPeriodo->setFixedHeight(seleccion ? 28 : 0);
     rTrimestral->setVisible(seleccion);
     rAnual->setVisible(seleccion);
@@ -232,28 +206,28 @@ void TfrmMain2::applySeleccion() {
 }
 
 void TfrmMain2::rMensualClick() {
-    if (carga_.fExtracto.empty())
+    if (carga().fExtracto.empty())
         return;
     rMensual->setChecked(true);
-    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    escritorio_->clearConciliados();
     refreshDiferencias();
     setPaso(paso_, false);
 }
 
 void TfrmMain2::rTrimestralClick() {
-    if (carga_.fExtracto.empty())
+    if (carga().fExtracto.empty())
         return;
     rTrimestral->setChecked(true);
-    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    escritorio_->clearConciliados();
     refreshDiferencias();
     setPaso(paso_, false);
 }
 
 void TfrmMain2::rAnualClick() {
-    if (carga_.fExtracto.empty())
+    if (carga().fExtracto.empty())
         return;
     rAnual->setChecked(true);
-    conCambioResultado([this] { carga_.clearConciliadosMayor(); });
+    escritorio_->clearConciliados();
     refreshDiferencias();
     setPaso(paso_, false);
 }
@@ -290,7 +264,7 @@ void TfrmMain2::vstConColumnClick(int column) {
     TNodoCon* linea = conModel_->nodo(vstCon->currentIndex());
     if (!linea || linea->fNivel != 1)
         return;
-    TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
+    TConciliacion* con = escritorio_->seleccionada();
     const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
     if (con && con->fPeriodicidad != filtro) {
         if (kit_.mostrarConfirmacionSiNo(kCambiosParametros, kCaptionConfirmar))
@@ -310,13 +284,14 @@ void TfrmMain2::vstConColumnClick(int column) {
     if (!cambiada)
         return;
     conModel_->nodoChanged(linea);
-    if (con && TBBDDUtil::updateDiferencia({*fadoconnection_, kit_}, con->fId, *linea) &&
-        TBBDDUtil::setNeedUpdate({*fadoconnection_, kit_}, con->fId, 1))
+    const TBBDDContext db{connection(), kit_};
+    if (con && TBBDDUtil::updateDiferencia(db, con->fId, *linea) &&
+        TBBDDUtil::setNeedUpdate(db, con->fId, 1))
         con->fNeedUpdate = 1;
 }
 
 void TfrmMain2::bGuardarClick() {
-    TConciliacion* con = state_.conciliacion(state_.fConciliacionSelected);
+    TConciliacion* con = escritorio_->seleccionada();
     if (!con) {
         kit_.mostrarError(
             QStringLiteral("Para guardar una nota necesitará generar una nueva conciliación"),
@@ -345,7 +320,7 @@ void TfrmMain2::bGuardarClick() {
     con->fNotasRealizadoFechaD = nowDateTime();
     lFechaRealizado->setText(
         TCustomDateUtils::dateToString(con->fNotasRealizadoFechaD, QStringLiteral("/")));
-    if (TBBDDUtil::updateConciliacionNotas({*fadoconnection_, kit_}, *con))
+    if (TBBDDUtil::updateConciliacionNotas({connection(), kit_}, *con))
         kit_.mostrarInformacion(QStringLiteral("Nota guardada correctamente"), kCaptionInformacion);
 }
 
@@ -355,16 +330,7 @@ bool TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
     // The report is written from the window's trees: they must hold this reconciliation's
     // stored differences and its kept inputs read as the run read them, not whatever was
     // loaded last.
-    bool cargado = false;
-    conCambioResultado([&] {
-        TFileDataInfo info = TFileDataInfo::sinColumnas(con.fRutaExtracto);
-        TConciliacionRun::loadColumnasConciliacion(con, info, 1);
-        cargado = carga_.loadExtracto(con.fRutaExtracto, info, false);
-        if (cargado) {
-            TConciliacionRun::loadColumnasConciliacion(con, info, 2);
-            cargado = carga_.loadMayor(con.fRutaMayor, &info, false);
-        }
-    });
+    const bool cargado = escritorio_->recargarEntradas(con);
     edFileName->setFileName(con.fRutaExtracto);
     edFileNameMayor->setFileName(con.fRutaMayor);
     seleccionarConciliacion(con.fId);
@@ -372,7 +338,7 @@ bool TfrmMain2::regenerarSiHaceFalta(TConciliacion& con) {
 }
 
 void TfrmMain2::bExcelClick() {
-    TConciliacion* s = state_.conciliacion(state_.fConciliacionSelected);
+    TConciliacion* s = escritorio_->seleccionada();
     const bool hayInforme = s && QFileInfo(s->fRutaInforme).isFile();
     const QString actualExtracto = digest(edFileName->fileName());
     const QString actualMayor = digest(edFileNameMayor->fileName());
@@ -381,15 +347,15 @@ void TfrmMain2::bExcelClick() {
             bool ok = false;
             {
                 TEsperaGuard espera(kit_, TConciliacionRun::kEsperaInforme);
-                ok = informe_.doGenerateReport(*s, true);
+                ok = informe().doGenerateReport(*s, true);
             }
             if (ok) {
-                informe_.doCopyAttachment(*s);
+                informe().doCopyAttachment(*s);
                 s->fNeedUpdate = 0;
-                (void)TBBDDUtil::setNeedUpdate({*fadoconnection_, kit_}, s->fId, 0);
+                (void)TBBDDUtil::setNeedUpdate({connection(), kit_}, s->fId, 0);
             }
         }
-        (void)informe_.doShowFileCopy(s->fRutaInforme, 3);
+        (void)informe().doShowFileCopy(s->fRutaInforme, 3);
     };
     if (actualExtracto.isEmpty() || actualMayor.isEmpty()) {
         if (!hayInforme)

@@ -15,6 +15,7 @@
 
 #include "core/DialogKit.h"
 #include "desk/ColumnTitles.h"
+#include "store/BBDDUtil.h"
 #include "ui/FrmNewProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/UiResources.h"
@@ -241,11 +242,15 @@ void TfrmOpenProject::bSalirClick() {
 
 void TfrmOpenProject::mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* parent) {
     TOpenProjectData data(kit);
-    if (!data.conectar()) {
-        kit.mostrarError(
-            QStringLiteral(
-                "TfrmOpenProject: error no se ha podido establecer la conexión con la BD"),
-            QStringLiteral("  Error"));
+    QString why;
+    if (!data.conectar(&why)) {
+        // On a server, also which server, which database and the engine's reason: the user
+        // must know what to tell whoever runs it.
+        QString text = QStringLiteral(
+            "TfrmOpenProject: error no se ha podido establecer la conexión con la BD");
+        if (TBBDDUtil::settingsTarget().isServer())
+            text += QLatin1Char('\n') + why;
+        kit.mostrarError(text, QStringLiteral("  Error"));
         data.desconectar();
         return;
     }

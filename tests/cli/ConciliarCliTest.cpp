@@ -58,7 +58,9 @@ TEST(CliConciliar, MonthlyByDefaultOverBothFiles) {
                 ["2019041500005", "2019041500004"]],
       "saldoExtracto": 1786.47,
       "saldoContabilidad": 1787.889,
-      "diferenciasElevadas": false
+      "diferenciasElevadas": false,
+      "agrupaciones": [],
+      "agrupacionesIncompletas": false
     })");
     EXPECT_EQ(nlohmann::json::parse(r.out.toStdString()), esperado) << r.out.toStdString();
 }
@@ -90,7 +92,9 @@ TEST(CliConciliar, QuarterlyInsideGivenDates) {
       "pares": [["2019040200004", "2019053000003"], ["2019041500005", "2019041500004"]],
       "saldoExtracto": 599.71,
       "saldoContabilidad": 598.629,
-      "diferenciasElevadas": false
+      "diferenciasElevadas": false,
+      "agrupaciones": [],
+      "agrupacionesIncompletas": false
     })");
     EXPECT_EQ(nlohmann::json::parse(r.out.toStdString()), esperado) << r.out.toStdString();
 }
@@ -185,6 +189,51 @@ TEST(CliConciliar, WrongCommandLinesAndMissingFiles) {
         EXPECT_TRUE(r.err.contains(c.mensaje)) << c.nombre << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << c.nombre;
     }
+}
+
+// A direct-debit remittance booked receipt by receipt and a card settlement paid in two bank
+// lines are proposed as groups, after every key the output had before; a decoy a cent off
+// stays out.
+TEST(CliConciliar, ProposesRemittancesAndSettlements) {
+    TTempDir dir;
+    const QString extracto = dir.write(QStringLiteral("extracto.csv"),
+                                       QByteArrayLiteral("Fecha;Concepto;Debe;Haber\n"
+                                                         "06/03/2023;COBRO REMESA RECIBOS;;300,25\n"
+                                                         "14/03/2023;Liquidacion TPV;;80,10\n"
+                                                         "15/03/2023;Liquidacion TPV;;70,40\n"
+                                                         "20/03/2023;Pago proveedor;99,99;\n"));
+    const QString mayor = dir.write(QStringLiteral("mayor.csv"),
+                                    QByteArrayLiteral("Asiento;Fecha;Concepto;Debe;Haber\n"
+                                                      "1;03/03/2023;Recibo 1;100,00;\n"
+                                                      "2;03/03/2023;Recibo 2;120,25;\n"
+                                                      "3;04/03/2023;Recibo 3;80,00;\n"
+                                                      "4;13/03/2023;Ventas TPV;150,50;\n"
+                                                      "5;20/03/2023;Factura A;;60,00\n"
+                                                      "6;21/03/2023;Factura B;;40,00\n"));
+    const CliRun r = runCli({QStringLiteral("conciliar"), QStringLiteral("--extracto"), extracto,
+                             QStringLiteral("--columnas-extracto"),
+                             QStringLiteral("fecha=1,concepto=2,debe=3,haber=4"),
+                             QStringLiteral("--mayor"), mayor, QStringLiteral("--columnas-mayor"),
+                             QStringLiteral("asiento=1,fecha=2,concepto=3,debe=4,haber=5")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const nlohmann::json j = nlohmann::json::parse(r.out.toStdString());
+    const nlohmann::json esperado = nlohmann::json::parse(R"([
+      {"periodo": "752559", "lado": "extracto", "linea": "752559_2023030600001_e",
+       "miembros": ["752559_2023030300001_s", "752559_2023030300002_s",
+                    "752559_2023030400003_s"],
+       "importe": 300.25},
+      {"periodo": "752559", "lado": "mayor", "linea": "752559_2023031300004_s",
+       "miembros": ["752559_2023031400002_e", "752559_2023031500003_e"],
+       "importe": 150.5}
+    ])");
+    EXPECT_EQ(j["agrupaciones"], esperado) << r.out.toStdString();
+    EXPECT_EQ(j["agrupacionesIncompletas"], false);
+    // The keys come last, so everything before them reads as it did.
+    const qsizetype elevadas = r.out.indexOf(QStringLiteral("\"diferenciasElevadas\""));
+    const qsizetype agrupaciones = r.out.indexOf(QStringLiteral("\"agrupaciones\""));
+    EXPECT_GT(elevadas, 0);
+    EXPECT_GT(agrupaciones, elevadas);
+    EXPECT_GT(r.out.indexOf(QStringLiteral("\"agrupacionesIncompletas\"")), agrupaciones);
 }
 
 }  // namespace

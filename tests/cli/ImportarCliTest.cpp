@@ -130,6 +130,33 @@ TEST(CliImportar, Spreadsheets) {
         << r.err.toStdString();
 }
 
+// Bank portal exports load as the .csv they were made from (tests/data/sheet/README.md).
+TEST(CliImportar, PortalExports) {
+    const QString layout = QStringLiteral("fecha=1,concepto=2,debe=3,haber=4");
+    const CliRun csv =
+        runCli({QStringLiteral("extracto"), testDataPath(QStringLiteral("sheet/portal.csv")),
+                QStringLiteral("--columnas"), layout + QStringLiteral(",cabecera=si")});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const nlohmann::json expected = parse(csv.out);
+    ASSERT_EQ(expected["movimientos"].size(), 3u);
+    for (const char* file : {"portal.ods", "portal-2003.xml", "portal-2003.xls", "portal-html.xls",
+                             "portal-tab.xls", "portal-puntoycoma.xls"}) {
+        const CliRun r = runCli({QStringLiteral("extracto"),
+                                 testDataPath(QStringLiteral("sheet/") + QString::fromLatin1(file)),
+                                 QStringLiteral("--columnas"), layout});
+        ASSERT_EQ(r.exitCode, 0) << file << r.err.toStdString();
+        const nlohmann::json j = parse(r.out);
+        ASSERT_EQ(j["movimientos"].size(), 3u) << file;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (const char* field : {"fecha", "concepto", "debe", "haber", "asiento"})
+                EXPECT_EQ(j["movimientos"][i][field], expected["movimientos"][i][field])
+                    << file << " " << i << " " << field;
+        EXPECT_EQ(j["movimientos"][0]["id"], "2024030500002") << file;
+        EXPECT_EQ(j["movimientos"][0]["debe"], 1234.56) << file;
+        EXPECT_EQ(j["desde"], "05/03/2024") << file;
+    }
+}
+
 TEST(CliImportar, UsageErrorsAndFailures) {
     TTempDir dir;
     const QString csv = testDataPath(QStringLiteral("import/extracto.csv"));

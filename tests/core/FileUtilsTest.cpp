@@ -122,3 +122,23 @@ TEST(TextFile, InvalidUtf8FallsBackToWindows1252) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reason of a failed read was the system's English text without the file's name.
+TEST(TextFile, ReadFailureSaysWhyInSpanishWithTheFileName) {
+    TTempDir dir;
+    const QString file = dir.write(QStringLiteral("extracto.csv"), "01/02/2019;uno;1\n");
+    QString text, error;
+    {
+        const TSinPermisoLectura sinPermiso(dir, file);
+        EXPECT_FALSE(readTextFile(file, text, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("no se puede leer el fichero ") + file +
+                         QStringLiteral(": no tiene permiso"));
+    EXPECT_FALSE(readTextFile(dir.path(), text, &error));
+    EXPECT_EQ(error, QStringLiteral("no se puede leer el fichero ") + dir.path() +
+                         QStringLiteral(": es una carpeta, no un fichero"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <optional>
 #include <stdexcept>
 
 #include "core/DiskLayout.h"
@@ -42,6 +43,94 @@ TEST(TGlobal, ReadsConexionSection) {
         EXPECT_EQ(TAppObjects::global().FServer, QString::fromUtf8(c.server)) << c.name;
         EXPECT_EQ(TAppObjects::global().FPath, QString::fromUtf8(c.path)) << c.name;
     }
+}
+
+// Restores an environment variable when the test ends.
+class TEnvVar {
+  public:
+    TEnvVar(const char* name, const char* value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name))
+            old_ = qgetenv(name);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~TEnvVar() {
+        if (old_)
+            qputenv(name_, *old_);
+        else
+            qunsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+TEST(TGlobal, ServerLoginAndCompanyFolders) {
+    const struct {
+        const char* name;
+        QByteArray ini;
+        const char* iscUser;
+        const char* iscPassword;
+        bool server;
+        const char* user;
+        const char* password;
+        const char* proyectos;
+    } cases[] = {
+        {"no file", "", nullptr, nullptr, false, "SYSDBA", "", ""},
+        {"localhost is the embedded engine", "[CONEXION]\nSERVER=localhost\n", nullptr, nullptr,
+         false, "SYSDBA", "", ""},
+        {"empty server", "[CONEXION]\nSERVER=\n", nullptr, nullptr, false, "SYSDBA", "", ""},
+        {"address", "[CONEXION]\nSERVER=192.0.2.10\n", nullptr, nullptr, true, "SYSDBA", "", ""},
+        {"name and port", "[CONEXION]\nSERVER=servidor/3051\n", nullptr, nullptr, true, "SYSDBA",
+         "", ""},
+        {"login in the file wins over the environment",
+         "[CONEXION]\nSERVER=srv\nUSER=ana\nPASSWORD=x1\n", "pepe", "env", true, "ana", "x1", ""},
+        {"password from the environment", "[CONEXION]\nSERVER=srv\n", nullptr, "env", true,
+         "SYSDBA", "env", ""},
+        {"both from the environment", "[CONEXION]\nSERVER=srv\nUSER=ana\n", "pepe", "env", true,
+         "pepe", "env", ""},
+        {"company folders", "[CARPETAS]\nPROYECTOS=/mnt/compartida/projects\n", nullptr, nullptr,
+         false, "SYSDBA", "", "/mnt/compartida/projects"},
+    };
+    for (const auto& c : cases) {
+        TEnvVar user("ISC_USER", c.iscUser);
+        TEnvVar password("ISC_PASSWORD", c.iscPassword);
+        TTempDir cwd(true);
+        if (!c.ini.isEmpty())
+            cwd.write(QStringLiteral("pdl.ini"), c.ini);
+        TAppObjects objects;
+        const TGlobal& g = TAppObjects::global();
+        EXPECT_EQ(g.usesServer(), c.server) << c.name;
+        EXPECT_EQ(g.FUser, QString::fromUtf8(c.user)) << c.name;
+        EXPECT_EQ(g.FPassword, QString::fromUtf8(c.password)) << c.name;
+        EXPECT_EQ(g.FProyectos, QString::fromUtf8(c.proyectos)) << c.name;
+    }
+}
+
+TEST(TDiskLayout, CompanyFoldersFollowTheSettings) {
+    TTempDir program;
+    TDiskLayout::setProgramFolder(program.path());
+    const struct {
+        QByteArray ini;
+        QString expected;
+    } cases[] = {
+        {"", QDir(program.path()).filePath("projects")},
+        {"[CARPETAS]\nPROYECTOS=/srv/compartida/projects\n", "/srv/compartida/projects"},
+        {"[CARPETAS]\nPROYECTOS=red\\empresas\n", QDir(program.path()).filePath("red/empresas")},
+    };
+    for (const auto& c : cases) {
+        TTempDir cwd(true);
+        cwd.write(QStringLiteral("pdl.ini"), c.ini);
+        TAppObjects objects;
+        EXPECT_EQ(TDiskLayout::projectsFolder(), QDir::toNativeSeparators(c.expected))
+            << c.ini.data();
+        EXPECT_EQ(TDiskLayout::companyFolder("0001"),
+                  QDir::toNativeSeparators(QDir(c.expected).filePath("0001")));
+    }
+    TDiskLayout::setProgramFolder({});
 }
 
 TEST(TAppObjects, ExactlyOnePerRun) {

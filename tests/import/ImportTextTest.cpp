@@ -105,6 +105,8 @@ TEST(TipoFichero, ByExtensionWithoutRegardToCase) {
         {"A.CSV", TTipoFichero::Texto},
         {"a.Xls", TTipoFichero::Hoja},
         {"dir.x/a.xlsx", TTipoFichero::Hoja},
+        {"banco.ODS", TTipoFichero::Hoja},
+        {"portal.xml", TTipoFichero::Hoja},
         {"a.txt", TTipoFichero::Norma43},
         {"a", TTipoFichero::Norma43},
         {"a.csv.n43", TTipoFichero::Norma43},

@@ -37,11 +37,14 @@ TEST(LoadHoja, WorkbookThatCannotBeOpened) {
         const bool ok =
             c.mayor ? st.loadMayor(file, &layout, c.ask) : st.loadExtracto(file, layout, c.ask);
         EXPECT_FALSE(ok) << c.name;
-        EXPECT_EQ(kit.textsOf(Kind::Error),
-                  QStringList{QStringLiteral("No se ha podido abrir la hoja de cálculo. XLSIMPOR: "
-                                             "ERROR ABRIENDO EL FICHERO ") +
-                              file})
-            << c.name;
+        // The reader's reason follows the message the loaders give.
+        ASSERT_EQ(kit.textsOf(Kind::Error).size(), 1) << c.name;
+        EXPECT_TRUE(kit.textsOf(Kind::Error)[0].startsWith(
+            QStringLiteral("No se ha podido abrir la hoja de cálculo. XLSIMPOR: "
+                           "ERROR ABRIENDO EL FICHERO ") +
+            file + QStringLiteral(". ") + QString::fromLatin1(c.fileName) +
+            QStringLiteral(": no es un archivo zip válido")))
+            << c.name << kit.textsOf(Kind::Error)[0].toStdString();
         EXPECT_EQ(kit.textsOf(Kind::Espera), QStringList{QString::fromLatin1(c.espera)}) << c.name;
         EXPECT_FALSE(kit.esperaVisible()) << c.name;
         if (c.ask) {

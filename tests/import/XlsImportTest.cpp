@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "core/DateValue.h"
 #include "import/XlsImport.h"
 #include "sheet/ExcelOle.h"
@@ -80,15 +82,20 @@ TEST(XlsImport, RowCountIsTheLastRowHoldingAValue) {
 
 TEST(XlsImport, FileThatCannotBeOpenedYieldsNoRows) {
     TTempDir dir;
-    const QString csv = dir.write(QStringLiteral("extracto.xls"), "01/02/2019;uno;10\n");
+    // A text export under an .xls name is read now (bank portals make them); binary junk is not.
+    const QString junk =
+        dir.write(QStringLiteral("extracto.xls"), QByteArray("\x01\x02\0;01/02/2019;uno;10\n", 22));
     const QString missing = dir.file(QStringLiteral("no-existe.xlsx"));
-    for (const QString& path : {csv, missing}) {
+    for (const QString& path : {junk, missing}) {
         TImportaDiarioXls reader(2019);
         reader.SetFileName(path);
         reader.Open();
         EXPECT_TRUE(reader.Error());
-        EXPECT_EQ(reader.ErrorMessage(),
-                  QStringLiteral("XLSIMPOR: ERROR ABRIENDO EL FICHERO ") + path);
+        // The reader's reason follows the message, after the file's name.
+        EXPECT_TRUE(reader.ErrorMessage().startsWith(
+            QStringLiteral("XLSIMPOR: ERROR ABRIENDO EL FICHERO ") + path + QStringLiteral(". ") +
+            QFileInfo(path).fileName() + QStringLiteral(": ")))
+            << reader.ErrorMessage().toStdString();
         EXPECT_EQ(reader.RowCount(), -1);
         EXPECT_EQ(reader.GetCellAsString(1, 1), QString());
     }

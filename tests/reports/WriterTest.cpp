@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/ScriptedDialogKit.h"
 #include "reports/NodoConExcelWriter.h"
@@ -312,6 +315,46 @@ TEST_F(WriterFixture, TwoHundredFiftyLinesInThreeBlocks) {
     EXPECT_EQ(x.text(264, B), QStringLiteral("Cobros registrados en contabilidad y no en bancos"));
 }
 
+// Tables 1 and 2 show their total as text; formed from a double sum it came out a cent off
+// ("(49.708,85)" for an exact 49.708,855).
+TEST_F(WriterFixture, TextTotalsRoundTheExactSum) {
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> raws;
+        const char* total;
+    } cases[] = {
+        {"two lines of 49.708,855", {372569840, 124518710}, "(49.708,86)"},
+        {"half a cent", {10050}, "(1,01)"},
+        {"negative half a cent away from zero", {-10050}, "(-1,01)"},
+        {"ten-thousandths adding up", {25, 25}, "(0,01)"},
+    };
+    const QString titulos[] = {QStringLiteral("Cobros registrados en contabilidad y no en bancos"),
+                               QStringLiteral("Pagos registrados en bancos y no en contabilidad")};
+    for (const auto& c : cases) {
+        TArbol arbol;
+        int i = 0;
+        for (const std::int64_t raw : c.raws) {
+            // Debit and payment: the line is listed in table 1 and in table 2.
+            TNodoCon& n =
+                arbol.add(QStringLiteral("15/01/2024"), QStringLiteral("753001_%1_s").arg(++i));
+            n.fDebe = Money::fromRaw(raw);
+            n.fPagos = Money::fromRaw(raw);
+        }
+        const TInformeLeido x(exportar(arbol, QStringLiteral("E"), cabecera()));
+        ASSERT_TRUE(x.ok()) << c.name;
+        for (const QString& titulo : titulos) {
+            int fila = 0;
+            for (int r = 1; r <= x.lastValueRow() && fila == 0; ++r) {
+                if (x.text(r, B) == titulo)
+                    fila = r;
+            }
+            ASSERT_GT(fila, 0) << c.name;
+            EXPECT_EQ(x.text(fila, H), QString::fromLatin1(c.total))
+                << c.name << " " << titulo.toStdString();
+        }
+    }
+}
+
 TEST_F(WriterFixture, DestinationWithoutFolderIsAskedFor) {
     const QString missingFolder = dir.file(QStringLiteral("no/existe/informe.xlsx"));
     const QString chosen = dir.file(QStringLiteral("elegido.XLS"));
@@ -362,6 +405,31 @@ TEST_F(WriterFixture, RepeatedLineKeyEndsTheRun) {
         (void)TExcelUtils::doExportVst(arbol.orden, QString(), cabecera(),
                                        dir.file(QStringLiteral("r.xlsx")), a, b, r1, r2, kit),
         std::runtime_error);
+}
+
+// A run that stops between the workbook's creation and its save (here a repeated line key)
+// used to leave the empty workbook of the creation step under the report's name, in place of
+// a complete earlier report.
+TEST_F(WriterFixture, InterruptedRunLeavesNoStubAndKeepsTheEarlierReport) {
+    TArbol repetido;
+    repetido.add(QStringLiteral("02/01/2024"), QStringLiteral("x_1_s")).fHaber = eur(1);
+    repetido.add(QStringLiteral("02/01/2024"), QStringLiteral("x_1_s")).fHaber = eur(2);
+    int a = 0, b = 0, r1 = 0, r2 = 0;
+    const QString nuevo = dir.file(QStringLiteral("nuevo.xlsx"));
+    EXPECT_THROW((void)TExcelUtils::doExportVst(repetido.orden, QString(), cabecera(), nuevo, a, b,
+                                                r1, r2, kit),
+                 std::runtime_error);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString anterior = exportar(TArbol(), QStringLiteral("Empresa Uno"), cabecera());
+    EXPECT_THROW((void)TExcelUtils::doExportVst(repetido.orden, QString(), cabecera(), anterior, a,
+                                                b, r1, r2, kit),
+                 std::runtime_error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("informe.xlsx")});
+    TInformeLeido leido(anterior);
+    ASSERT_TRUE(leido.ok());
+    EXPECT_EQ(leido.text(1, A), QStringLiteral("Empresa Uno"));
 }
 
 }  // namespace

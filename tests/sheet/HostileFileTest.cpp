@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstring>
 
 #include "sheet/ExcelOle.h"
 #include "sheet/WorkbookFile.h"
@@ -160,6 +161,68 @@ TEST(HostileWorkbook, FailsClearly) {
         EXPECT_FALSE(excel.testBook()) << c.what;
         EXPECT_FALSE(excel.LastError().isEmpty()) << c.what;
     }
+}
+
+// Tiny files that expand to millions of XML items stop at the file's budget with the reader's
+// own message, long before the size caps; what a strings part declares is checked before it
+// is read.
+TEST(HostileWorkbook, ExpansionIsCountedAgainstTheFileSize) {
+    TTempDir dir;
+    const auto repeated = [](const char* unit, int count) {
+        QByteArray out;
+        out.reserve(static_cast<qsizetype>(std::strlen(unit)) * count);
+        for (int i = 0; i < count; ++i)
+            out += unit;
+        return out;
+    };
+    const QByteArray sharedCell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const struct {
+        const char* what;
+        TZipParts parts;
+        const char* reason;
+    } cases[] = {
+        {"three million shared strings",
+         [&] {
+             TZipParts p = minimalXlsxParts(worksheetXml(sharedCell));
+             p.push_back({QStringLiteral("xl/sharedStrings.xml"),
+                          "<sst>" + repeated("<si/>", 3'000'000) + "</sst>"});
+             return p;
+         }(),
+         "está dañado o manipulado para agotar la memoria"},
+        {"declared count beyond the file's budget",
+         [&] {
+             TZipParts p = minimalXlsxParts(worksheetXml(sharedCell));
+             p.push_back({QStringLiteral("xl/sharedStrings.xml"),
+                          "<sst uniqueCount=\"900000000\"><si><t>a</t></si></sst>"});
+             return p;
+         }(),
+         "declara 900000000 textos compartidos"},
+        {"sheet of three million empty elements",
+         minimalXlsxParts(
+             worksheetXml(sharedCell.left(0) + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                          "<extLst>" + repeated("<ext/>", 3'000'000) + "</extLst>")),
+         "está dañado o manipulado para agotar la memoria"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.file(QStringLiteral("expande.xlsx"));
+        QFile::remove(path);
+        writeZip(path, c.parts);
+        QString error;
+        EXPECT_EQ(openWorkbookFile(path, &error), nullptr) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << error.toStdString();
+    }
+    // The same strings in a real number, and a real sheet of many cells, still read.
+    TZipParts fine = minimalXlsxParts(worksheetXml(sharedCell));
+    fine.push_back({QStringLiteral("xl/sharedStrings.xml"),
+                    "<sst uniqueCount=\"2\"><si><t>uno</t></si><si><r><t>do</t></r><r><t>s</t>"
+                    "</r><rPh><t>x</t></rPh></si></sst>"});
+    const QString path = dir.file(QStringLiteral("bien.xlsx"));
+    writeZip(path, fine);
+    QString error;
+    const auto book = openWorkbookFile(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheet(0).value(1, 1), TCellValue::text(QStringLiteral("uno")));
 }
 
 TEST(HostileWorkbook, HugeDeclaredDimensionAllocatesNothing) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include "sheet/PdfPainter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -129,6 +131,41 @@ TEST(PdfPainter, RefusesWhatCannotBePrinted) {
     auto book = sampleBook(2, 2);
     EXPECT_FALSE(paintPdf(*book, 0, dir.file(QStringLiteral("no/existe/x.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The PDF writer itself never reports a failed write: a disk that fills up used to leave a
+// truncated PDF, reported as made, in place of the earlier one.
+TEST(PdfPainter, FullDiskKeepsThePreviousPdfOrNone) {
+    const auto small = sampleBook(2, 2);
+    const auto big = sampleBook(400, 6);
+    for (const bool previous : {true, false}) {
+        TTempDir dir;
+        const QString path = dir.file(QStringLiteral("informe.pdf"));
+        QString error;
+        QByteArray before;
+        if (previous) {
+            ASSERT_TRUE(paintPdf(*small, 0, path, &error)) << error.toStdString();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        bool painted = true;
+        {
+            const TFileSizeLimit fullDisk(8 * 1024);
+            painted = paintPdf(*big, 0, path, &error);
+        }
+        EXPECT_FALSE(painted) << previous;
+        EXPECT_TRUE(error.contains(QStringLiteral("informe.pdf"))) << error.toStdString();
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (previous) {
+            EXPECT_EQ(left, QStringList{QStringLiteral("informe.pdf")});
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 }  // namespace

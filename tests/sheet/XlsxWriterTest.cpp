@@ -7,6 +7,7 @@
 #include "sheet/XlsxReader.h"
 #include "sheet/XlsxWriter.h"
 #include "sheet/ZipArchive.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -151,6 +152,73 @@ TEST(XlsxWriter, FailedSaveLeavesThePreviousFile) {
 
     EXPECT_FALSE(writeXlsx(first, dir.file(QStringLiteral("no/hay/carpeta.xlsx")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A disk that fills up during the save: the save fails naming the file, the earlier workbook
+// stays whole under its name and no temporary file is left; without an earlier one, no file.
+TEST(XlsxWriter, FullDiskKeepsThePreviousWorkbookOrNone) {
+    TWorkbook big;
+    TWorksheet& ws = big.addSheet(QStringLiteral("Hoja1"));
+    for (int r = 1; r <= 3000; ++r)
+        ws.append(r, 1, TCellValue::text(QStringLiteral("Movimiento número %1").arg(r)), 0);
+    TWorkbook small;
+    small.addSheet(QStringLiteral("Hoja1"))
+        .setValue(1, 1, TCellValue::text(QStringLiteral("bueno")));
+    for (const bool previous : {true, false}) {
+        TTempDir dir;
+        const QString path = dir.file(QStringLiteral("informe.xlsx"));
+        QString error;
+        if (previous)
+            ASSERT_TRUE(writeXlsx(small, path, &error)) << error.toStdString();
+        bool written = true;
+        {
+            const TFileSizeLimit fullDisk(4096);
+            written = writeXlsx(big, path, &error);
+        }
+        EXPECT_FALSE(written) << previous;
+        EXPECT_TRUE(error.contains(QStringLiteral("informe.xlsx"))) << error.toStdString();
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (previous) {
+            EXPECT_EQ(left, QStringList{QStringLiteral("informe.xlsx")});
+            auto back = readXlsx(path, &error);
+            ASSERT_TRUE(back) << error.toStdString();
+            EXPECT_TRUE(back->sheet(0).value(1, 1) == TCellValue::text(QStringLiteral("bueno")));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+// A NUL inside a text used to end the cell there; U+FFFE and a lone surrogate are no XML
+// characters and would make the file unreadable. They are dropped, the rest of the text stays.
+TEST(XlsxWriter, CharactersXmlCannotHoldAreDropped) {
+    TTempDir dir;
+    const QString path = dir.file(QStringLiteral("informe.xlsx"));
+    const struct {
+        QString written;
+        QString read;
+    } cases[] = {
+        {QStringLiteral("TRANSF") + QChar(0) + QStringLiteral("ERENCIA Ñ"),
+         QStringLiteral("TRANSFERENCIA Ñ")},
+        {QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"),
+         QStringLiteral("ab")},
+        {QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), QStringLiteral("xy")},
+        {QStringLiteral("emoji ") + QString::fromUcs4(U"\U0001F600"),
+         QStringLiteral("emoji ") + QString::fromUcs4(U"\U0001F600")},
+        {QStringLiteral("tab\tcontrol") + QChar(1), QStringLiteral("tab\tcontrol") + QChar(1)},
+    };
+    TWorkbook book;
+    TWorksheet& ws = book.addSheet(QStringLiteral("Hoja1"));
+    int row = 0;
+    for (const auto& c : cases)
+        ws.setValue(++row, 1, TCellValue::text(c.written));
+    QString error;
+    ASSERT_TRUE(writeXlsx(book, path, &error)) << error.toStdString();
+    auto back = readXlsx(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    row = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(back->sheet(0).value(++row, 1).textValue(), c.read) << row;
 }
 
 }  // namespace

@@ -61,9 +61,13 @@ class TProgramFolderGuard {
     ~TProgramFolderGuard() { TDiskLayout::setProgramFolder(QString()); }
 };
 
-class ConciliacionStore : public ::testing::Test {
+class ConciliacionStore : public TEngineTest {
   protected:
-    void SetUp() override { db.addEmpresa(QStringLiteral("0001")); }
+    void SetUp() override {
+        TEngineTest::SetUp();
+        if (!IsSkipped())
+            db.addEmpresa(QStringLiteral("0001"));
+    }
 
     // Both saves of a run: header first, then again with the file rows.
     int saveBoth(TConciliacion& c, const QString& cod = QStringLiteral("0001")) {
@@ -87,11 +91,10 @@ class ConciliacionStore : public ::testing::Test {
         return rows;
     }
 
-    TTestDatabase db;
     TBBDDContext ctx = db.ctx();
 };
 
-TEST_F(ConciliacionStore, FirstSaveWritesTheHeaderAndSecondAddsTheFileRows) {
+TEST_P(ConciliacionStore, FirstSaveWritesTheHeaderAndSecondAddsTheFileRows) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     EXPECT_EQ(c.fId, 1);
@@ -121,7 +124,7 @@ TEST_F(ConciliacionStore, FirstSaveWritesTheHeaderAndSecondAddsTheFileRows) {
     EXPECT_FALSE(db.con.inTransaction());
 }
 
-TEST_F(ConciliacionStore, IdentifiersComeFromTheGeneratorAndAreNeverReused) {
+TEST_P(ConciliacionStore, IdentifiersComeFromTheGeneratorAndAreNeverReused) {
     TConciliacion a = makeConciliacion(), b = makeConciliacion(), c = makeConciliacion();
     EXPECT_EQ(saveBoth(a), 1);
     EXPECT_EQ(saveBoth(b), 2);
@@ -133,7 +136,7 @@ TEST_F(ConciliacionStore, IdentifiersComeFromTheGeneratorAndAreNeverReused) {
     EXPECT_EQ(db.count(QStringLiteral("cuentaContable")), 1);
 }
 
-TEST_F(ConciliacionStore, AnExistingBankIsFoundByNameWhateverItsCase) {
+TEST_P(ConciliacionStore, AnExistingBankIsFoundByNameWhateverItsCase) {
     ASSERT_TRUE(
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("BN"), QStringLiteral("BANCO NORTE")));
     TConciliacion c = makeConciliacion();
@@ -142,7 +145,7 @@ TEST_F(ConciliacionStore, AnExistingBankIsFoundByNameWhateverItsCase) {
     EXPECT_EQ(db.count(QStringLiteral("entidadBancaria")), 1);
 }
 
-TEST_F(ConciliacionStore, FileRowsDependOnTheReportRow) {
+TEST_P(ConciliacionStore, FileRowsDependOnTheReportRow) {
     const struct {
         const char* name;
         QString informe;
@@ -171,7 +174,7 @@ TEST_F(ConciliacionStore, FileRowsDependOnTheReportRow) {
     }
 }
 
-TEST_F(ConciliacionStore, FailingHeaderReturnsFalseAndKeepsTheAccounts) {
+TEST_P(ConciliacionStore, FailingHeaderReturnsFalseAndKeepsTheAccounts) {
     TConciliacion c = makeConciliacion();
     c.fNombre = QString(300, QLatin1Char('n'));  // longer than the column
     EXPECT_FALSE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
@@ -188,7 +191,7 @@ TEST_F(ConciliacionStore, FailingHeaderReturnsFalseAndKeepsTheAccounts) {
     EXPECT_EQ(db.count(QStringLiteral("fichero")), 0);
 }
 
-TEST_F(ConciliacionStore, FailedBankCreationEndsTheSaveBeforeAnythingIsWritten) {
+TEST_P(ConciliacionStore, FailedBankCreationEndsTheSaveBeforeAnythingIsWritten) {
     db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION sin_bancos 'sin bancos'"));
     db.con.executeImmediate(
         QStringLiteral("CREATE TRIGGER no_bancos FOR entidadBancaria BEFORE INSERT AS "
@@ -207,7 +210,7 @@ TEST_F(ConciliacionStore, FailedBankCreationEndsTheSaveBeforeAnythingIsWritten) 
     EXPECT_FALSE(db.con.inTransaction());
 }
 
-TEST_F(ConciliacionStore, InsertFicheroStoresTheFileNameAlone) {
+TEST_P(ConciliacionStore, InsertFicheroStoresTheFileNameAlone) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     const struct {
@@ -255,7 +258,7 @@ std::map<std::int64_t, std::unique_ptr<TNodoCon>> makeDiferencias(
     return out;
 }
 
-TEST_F(ConciliacionStore, DiferenciasRoundTripWithExactMoneyInKeyOrder) {
+TEST_P(ConciliacionStore, DiferenciasRoundTripWithExactMoneyInKeyOrder) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     const std::vector<std::pair<int, Money>> lines = {
@@ -305,7 +308,7 @@ TEST_F(ConciliacionStore, DiferenciasRoundTripWithExactMoneyInKeyOrder) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(ConciliacionStore, DiferenciasFromAnUnorderedIndexGoInKeyOrder) {
+TEST_P(ConciliacionStore, DiferenciasFromAnUnorderedIndexGoInKeyOrder) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     auto owned = makeDiferencias({{4, Money()}, {2, Money()}, {9, Money()}, {1, Money()}});
@@ -321,14 +324,22 @@ TEST_F(ConciliacionStore, DiferenciasFromAnUnorderedIndexGoInKeyOrder) {
     EXPECT_EQ(conceptos, (QStringList{"línea 1", "línea 2", "línea 4", "línea 9"}));
 }
 
-TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
+TEST_P(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     TConciliacion c = makeConciliacion();
     ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
     auto dict =
         makeDiferencias({{1, Money::fromRaw(1)}, {2, Money::fromRaw(2)}, {3, Money::fromRaw(3)}});
-    dict.rbegin()->second->fConcepto = QString(1001, QLatin1Char('c'));       // too long
+    db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION linea_rechazada 'linea rechazada'"));
+    db.con.executeImmediate(
+        QStringLiteral("CREATE TRIGGER rechaza FOR diferencias BEFORE INSERT AS BEGIN "
+                       "IF (NEW.concepto = 'rechazada') THEN EXCEPTION linea_rechazada; END"));
+    dict.rbegin()->second->fConcepto = QStringLiteral("rechazada");
     std::next(dict.begin())->second->fConcepto = QString(1000, QChar(0xF1));  // fits exactly
-    EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict));
+    TBBDDUtil::TFilasNoGuardadas noGuardadas;
+    EXPECT_FALSE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict, &noGuardadas));
+    EXPECT_EQ(noGuardadas.count, 1);
+    EXPECT_TRUE(noGuardadas.reason.contains(QStringLiteral("linea rechazada")))
+        << noGuardadas.reason.toStdString();
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
     EXPECT_TRUE(db.errors().isEmpty());
     EXPECT_FALSE(db.con.inTransaction());
@@ -341,7 +352,46 @@ TEST_F(ConciliacionStore, AFailingDifferenceIsSkippedAndTheRestStored) {
     EXPECT_EQ(db.count(QStringLiteral("diferencias")), 2);
 }
 
-TEST_F(ConciliacionStore, NotesAndFlagsAreUpdated) {
+// A concept longer than its column used to fail its row, which was then left out of the
+// stored reconciliation and of every report made again from it.
+TEST_P(ConciliacionStore, LongTextsAreStoredCutInsteadOfDropped) {
+    TConciliacion c = makeConciliacion();
+    ASSERT_TRUE(TBBDDUtil::insertConciliacion(ctx, QStringLiteral("0001"), c, true));
+    const QString astral = QString::fromUcs4(U"\U0001D11E");  // one character, two units
+    const struct {
+        QString concepto;
+        QString stored;
+    } cases[] = {
+        {QString(1000, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {QString(1001, QLatin1Char('b')), QString(997, QLatin1Char('b')) + QStringLiteral("...")},
+        {QString(5000, QChar(0xF1)), QString(997, QChar(0xF1)) + QStringLiteral("...")},
+        {astral.repeated(1000), astral.repeated(1000)},
+        {astral.repeated(1200), astral.repeated(997) + QStringLiteral("...")},
+    };
+    std::map<int, std::unique_ptr<TNodoCon>> dict;
+    int key = 0;
+    for (const auto& k : cases) {
+        auto n = std::make_unique<TNodoCon>();
+        n->fConcepto = k.concepto;
+        n->fRealizadoPor = QString(150, QLatin1Char('r'));
+        dict.emplace(++key, std::move(n));
+    }
+    TBBDDUtil::TFilasNoGuardadas noGuardadas;
+    EXPECT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, dict, &noGuardadas));
+    EXPECT_EQ(noGuardadas.count, 0);
+    TDiferenciasDict back;
+    ASSERT_TRUE(TBBDDUtil::loadDiferencias(ctx, c.fId, back));
+    ASSERT_EQ(back.size(), std::size(cases));
+    auto it = back.begin();
+    for (const auto& k : cases) {
+        EXPECT_EQ(it->second->fConcepto, k.stored) << k.concepto.size();
+        EXPECT_EQ(it->second->fRealizadoPor, QString(97, QLatin1Char('r')) + QStringLiteral("..."));
+        ++it;
+    }
+    EXPECT_TRUE(db.errors().isEmpty());
+}
+
+TEST_P(ConciliacionStore, NotesAndFlagsAreUpdated) {
     TConciliacion c = makeConciliacion();
     saveBoth(c);
     ASSERT_TRUE(TBBDDUtil::insertDiferencias(ctx, c.fId, makeDiferencias({{1, Money()}})));
@@ -379,7 +429,7 @@ TEST_F(ConciliacionStore, NotesAndFlagsAreUpdated) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(ConciliacionStore, DeletingAReconciliationTakesItsRowsWithIt) {
+TEST_P(ConciliacionStore, DeletingAReconciliationTakesItsRowsWithIt) {
     TConciliacion a = makeConciliacion(), b = makeConciliacion();
     saveBoth(a);
     saveBoth(b);
@@ -397,7 +447,7 @@ TEST_F(ConciliacionStore, DeletingAReconciliationTakesItsRowsWithIt) {
     EXPECT_TRUE(loaded.empty());
 }
 
-TEST_F(ConciliacionStore, CountingFailureCountsAsHavingDifferences) {
+TEST_P(ConciliacionStore, CountingFailureCountsAsHavingDifferences) {
     db.con.executeImmediate(QStringLiteral("DROP TABLE diferencias"));
     EXPECT_TRUE(TBBDDUtil::hasConciliacionDiferencias(ctx, 1));
     ASSERT_EQ(db.errors().size(), 1);
@@ -417,7 +467,7 @@ void putFiles(int id, const QStringList& names) {
     }
 }
 
-TEST_F(ConciliacionStore, LoadConciliacionesFillsRecordsAndFindsTheFilesOnDisk) {
+TEST_P(ConciliacionStore, LoadConciliacionesFillsRecordsAndFindsTheFilesOnDisk) {
     TProgramFolderGuard folder(db.dir.path());
     TConciliacion full = makeConciliacion(), partial = makeConciliacion(),
                   flat = makeConciliacion();
@@ -501,7 +551,7 @@ TEST_F(ConciliacionStore, LoadConciliacionesFillsRecordsAndFindsTheFilesOnDisk) 
     EXPECT_TRUE(f.fRutaInforme.isEmpty());
 }
 
-TEST_F(ConciliacionStore, QuotesInCodesAndAccountsSurviveSaveAndReload) {
+TEST_P(ConciliacionStore, QuotesInCodesAndAccountsSurviveSaveAndReload) {
     TProgramFolderGuard folder(db.dir.path());
     const QString cod = QStringLiteral("D'Ana");
     db.addEmpresa(cod);
@@ -525,7 +575,7 @@ TEST_F(ConciliacionStore, QuotesInCodesAndAccountsSurviveSaveAndReload) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(ConciliacionStore, LoadConciliacionesStopsWhereTheLookupsFail) {
+TEST_P(ConciliacionStore, LoadConciliacionesStopsWhereTheLookupsFail) {
     // With an empty company code the accounts of every company are read: a number kept by two
     // companies fails that load, and no reconciliation is read.
     db.addEmpresa(QStringLiteral("0002"));
@@ -544,7 +594,7 @@ TEST_F(ConciliacionStore, LoadConciliacionesStopsWhereTheLookupsFail) {
     EXPECT_EQ(eb.size(), 1);
 }
 
-TEST_F(ConciliacionStore, LoadConciliacionesReportsFileRowFailures) {
+TEST_P(ConciliacionStore, LoadConciliacionesReportsFileRowFailures) {
     TProgramFolderGuard folder(db.dir.path());
     TConciliacion a = makeConciliacion(), b = makeConciliacion();
     saveBoth(a);
@@ -580,5 +630,7 @@ TEST_F(ConciliacionStore, LoadConciliacionesReportsFileRowFailures) {
     EXPECT_EQ(db.errors()[1], QStringLiteral("Error.No se han podido cargar los archivos "
                                              "referentes a la conciliación: Marzo"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConciliacionStore, kTestEngines, testEngineName);
 
 }  // namespace

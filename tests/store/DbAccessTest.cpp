@@ -78,9 +78,12 @@ TEST(SplitSqlScript, SplitsAtSemicolonsOutsideLiteralsAndComments) {
 }
 
 // A scratch table for typed round trips next to the real schema.
-class DbAccess : public ::testing::Test {
+class DbAccess : public TEngineTest {
   protected:
     void SetUp() override {
+        TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
         db.con.executeImmediate(QStringLiteral(
             "CREATE TABLE probe (id INTEGER NOT NULL PRIMARY KEY, txt VARCHAR(40), "
             "importe NUMERIC(18,4), dia DATE, momento TIMESTAMP, memo BLOB SUB_TYPE TEXT, "
@@ -97,11 +100,9 @@ class DbAccess : public ::testing::Test {
         bindRest(q);
         EXPECT_EQ(q.execute(), 1);
     }
-
-    TTestDatabase db;
 };
 
-TEST_F(DbAccess, MoneyRoundTripsExactly) {
+TEST_P(DbAccess, MoneyRoundTripsExactly) {
     const Money values[] = {
         Money::fromRaw(2900),                // 0.29
         Money::fromRaw(-125000),             // -12.5
@@ -126,7 +127,7 @@ TEST_F(DbAccess, MoneyRoundTripsExactly) {
     EXPECT_TRUE(q.eof());
 }
 
-TEST_F(DbAccess, MoneyTextShowsTheStoredDecimal) {
+TEST_P(DbAccess, MoneyTextShowsTheStoredDecimal) {
     insert(1, [](TDbQuery& q) { q.bindMoney(QStringLiteral("importe"), Money::fromRaw(2900)); });
     insert(2, [](TDbQuery& q) {
         q.bindMoney(QStringLiteral("importe"), Money::fromRaw(9223372036854775LL));
@@ -138,7 +139,7 @@ TEST_F(DbAccess, MoneyTextShowsTheStoredDecimal) {
     EXPECT_EQ(q.asText(0), QStringLiteral("922337203685.4775"));
 }
 
-TEST_F(DbAccess, TextAndMemoRoundTripAsUtf8) {
+TEST_P(DbAccess, TextAndMemoRoundTripAsUtf8) {
     const QString accented = QStringLiteral("Ñandú € «O'Brien»");
     QString longMemo;
     for (int k = 0; k < 5000; ++k)
@@ -169,7 +170,7 @@ TEST_F(DbAccess, TextAndMemoRoundTripAsUtf8) {
     }
 }
 
-TEST_F(DbAccess, TextLongerThanItsColumnFails) {
+TEST_P(DbAccess, TextLongerThanItsColumnFails) {
     EXPECT_THROW(insert(1,
                         [](TDbQuery& q) {
                             q.bindText(QStringLiteral("txt"), QString(41, QLatin1Char('a')));
@@ -178,7 +179,7 @@ TEST_F(DbAccess, TextLongerThanItsColumnFails) {
     insert(2, [](TDbQuery& q) { q.bindText(QStringLiteral("txt"), QString(40, QChar(0xF1))); });
 }
 
-TEST_F(DbAccess, DatesAreDayCountsAndDateTimesKeepTheTime) {
+TEST_P(DbAccess, DatesAreDayCountsAndDateTimesKeepTheTime) {
     TDate day = 0;
     ASSERT_TRUE(tryEncodeDate(2019, 3, 15, day));
     TDate early = 0;
@@ -207,7 +208,7 @@ TEST_F(DbAccess, DatesAreDayCountsAndDateTimesKeepTheTime) {
     EXPECT_TRUE(q.isNull(1));
 }
 
-TEST_F(DbAccess, NullReadsAsZeroOrEmpty) {
+TEST_P(DbAccess, NullReadsAsZeroOrEmpty) {
     insert(1, [](TDbQuery&) {});
     TDbQuery q(db.con,
                QStringLiteral("SELECT txt, importe, dia, momento, memo, entero FROM probe"));
@@ -222,7 +223,7 @@ TEST_F(DbAccess, NullReadsAsZeroOrEmpty) {
     }
 }
 
-TEST_F(DbAccess, RepeatedNameTakesOneValue) {
+TEST_P(DbAccess, RepeatedNameTakesOneValue) {
     insert(7, [](TDbQuery& q) { q.bindInt(QStringLiteral("entero"), 3); });
     TDbQuery q(db.con, QStringLiteral("SELECT id FROM probe WHERE entero=:n AND id>:n"));
     ASSERT_EQ(q.paramCount(), 1);
@@ -232,7 +233,7 @@ TEST_F(DbAccess, RepeatedNameTakesOneValue) {
     EXPECT_EQ(q.asInt(0), 7);
 }
 
-TEST_F(DbAccess, UnboundParameterAndUnknownNamesFail) {
+TEST_P(DbAccess, UnboundParameterAndUnknownNamesFail) {
     TDbQuery q(db.con, QStringLiteral("SELECT id FROM probe WHERE id=:id"));
     EXPECT_THROW(q.open(), TDbError);
     EXPECT_THROW(q.bindInt(QStringLiteral("otro"), 1), TDbError);
@@ -242,7 +243,7 @@ TEST_F(DbAccess, UnboundParameterAndUnknownNamesFail) {
     EXPECT_THROW(q.asInt(0), TDbError);  // no current row
 }
 
-TEST_F(DbAccess, FailureCarriesEngineTextAndSqlCode) {
+TEST_P(DbAccess, FailureCarriesEngineTextAndSqlCode) {
     TDbQuery q(db.con, QStringLiteral("SELECT x FROM no_existe"));
     try {
         q.open();
@@ -255,9 +256,9 @@ TEST_F(DbAccess, FailureCarriesEngineTextAndSqlCode) {
     insert(1, [](TDbQuery&) {});
 }
 
-TEST_F(DbAccess, StatementsCommitOnTheirOwnUnlessATransactionIsOpen) {
+TEST_P(DbAccess, StatementsCommitOnTheirOwnUnlessATransactionIsOpen) {
     TDbConnection other;
-    other.open(db.path);
+    other.open(db.target);
     auto count = [&other]() {
         TDbQuery q(other, QStringLiteral("SELECT count(*) FROM probe"));
         q.open();
@@ -280,7 +281,7 @@ TEST_F(DbAccess, StatementsCommitOnTheirOwnUnlessATransactionIsOpen) {
     EXPECT_THROW(db.con.commitTrans(), TDbError);
 }
 
-TEST_F(DbAccess, CommitEndsAQueryStillReading) {
+TEST_P(DbAccess, CommitEndsAQueryStillReading) {
     insert(1, [](TDbQuery&) {});
     insert(2, [](TDbQuery&) {});
     db.con.beginTrans();
@@ -294,10 +295,10 @@ TEST_F(DbAccess, CommitEndsAQueryStillReading) {
     EXPECT_FALSE(q.eof());
 }
 
-TEST_F(DbAccess, RowLockConflictFailsAfterTheLockTimeout) {
+TEST_P(DbAccess, RowLockConflictFailsAfterTheLockTimeout) {
     insert(1, [](TDbQuery&) {});
     TDbConnection other;
-    other.open(db.path);
+    other.open(db.target);
     other.setLockTimeout(1);
     db.con.beginTrans();
     TDbQuery mine(db.con, QStringLiteral("UPDATE probe SET entero=1 WHERE id=1"));
@@ -363,5 +364,7 @@ TEST(DbConnection, QueriesSurviveReopeningButNotTheirConnection) {
     EXPECT_TRUE(q->eof());
     EXPECT_THROW(q->open(), TDbError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, DbAccess, kTestEngines, testEngineName);
 
 }  // namespace

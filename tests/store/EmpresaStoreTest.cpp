@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "tests/store/StoreTestSupport.h"
 
 namespace {
 
-class EmpresaStore : public ::testing::Test {
+class EmpresaStore : public TEngineTest {
   protected:
-    TTestDatabase db;
     TBBDDContext ctx = db.ctx();
 };
 
-TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
+TEST_P(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     const struct {
         QString nombre;
         QString expected;
@@ -38,7 +39,7 @@ TEST_F(EmpresaStore, BankIdentifiersTakeTheSmallestFreeNumberOfTheirPrefix) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
+TEST_P(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     db.con.beginTrans();
     TDbQuery q(db.con, QStringLiteral("INSERT INTO entidadBancaria(id,nombre) VALUES(:id,'x')"));
     for (int n = 1; n <= 9999; ++n) {
@@ -52,7 +53,7 @@ TEST_F(EmpresaStore, BankIdentifiersRunOutAfter9999) {
     EXPECT_EQ(db.count(QStringLiteral("entidadBancaria")), 9999);
 }
 
-TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
+TEST_P(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
     ASSERT_TRUE(
         TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("B1"), QStringLiteral("BANCO NORTE")));
     ASSERT_TRUE(
@@ -76,7 +77,51 @@ TEST_F(EmpresaStore, BankLookupIgnoresTheCaseOfPlainLetters) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
+// The lookup used to upper-case only a to z while the database's UPPER also takes ñ and the
+// accented letters: "Caja España" then never found its bank and a new one was made every time.
+TEST_P(EmpresaStore, BankLookupUpperCasesAsTheDatabaseDoes) {
+    ASSERT_TRUE(
+        TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("CE"), QStringLiteral("Caja España")));
+    ASSERT_TRUE(TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("BA"),
+                                                 QStringLiteral("BANCO ANDALUCÍA")));
+    const struct {
+        QString typed;
+        QString expected;
+    } cases[] = {
+        {"Caja España", "CE"},     {"CAJA ESPAÑA", "CE"},     {"caja españa", "CE"},
+        {"banco andalucía", "BA"}, {"Banco Andalucía", "BA"}, {"Banco Andalucia", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TBBDDUtil::getIdEntidadBancaria(ctx, c.typed), c.expected)
+            << c.typed.toStdString();
+
+    // Every small letter of the Latin, Greek and Cyrillic blocks finds a bank stored under it.
+    db.con.beginTrans();
+    QList<char32_t> letters;
+    QSet<char32_t> capitals;  // two small letters with one capital (s, ſ) would be one bank
+    for (char32_t c = 0x61; c < 0x530; ++c) {
+        const char32_t capital = QChar::toUpper(c);
+        if (QChar::isLower(c) && capital != c && !capitals.contains(capital)) {
+            capitals.insert(capital);
+            letters << c;
+            TDbQuery q(db.con,
+                       QStringLiteral("INSERT INTO entidadBancaria(id,nombre) VALUES(:id,:n)"));
+            q.bindText(0, QStringLiteral("L%1").arg(static_cast<uint>(c)));
+            q.bindText(1, QStringLiteral("x") + QString::fromUcs4(&c, 1));
+            q.execute();
+        }
+    }
+    db.con.commitTrans();
+    ASSERT_GT(letters.size(), 300);
+    for (const char32_t c : letters)
+        EXPECT_EQ(
+            TBBDDUtil::getIdEntidadBancaria(ctx, QStringLiteral("X") + QString::fromUcs4(&c, 1)),
+            QStringLiteral("L%1").arg(static_cast<uint>(c)))
+            << "U+" << std::hex << static_cast<uint>(c);
+    EXPECT_TRUE(db.errors().isEmpty());
+}
+
+TEST_P(EmpresaStore, AccountsBelongToTheirCompany) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc1 = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco Norte"));
@@ -121,7 +166,7 @@ TEST_F(EmpresaStore, AccountsBelongToTheirCompany) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
+TEST_P(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
     db.addEmpresa(QStringLiteral("0001"));
     db.addEmpresa(QStringLiteral("0002"));
     const QString banc = TBBDDUtil::insertEntidadBancaria(ctx, QStringLiteral("Banco"));
@@ -138,7 +183,7 @@ TEST_F(EmpresaStore, AnAccountNumberOfTwoCompaniesFailsTheLoadOfAllCompanies) {
               QStringLiteral("  Error"));
 }
 
-TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
+TEST_P(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     const QString cod = QStringLiteral("O'Brien");
     const QString attack = QStringLiteral("x' OR '1'='1");
     db.addEmpresa(cod, QStringLiteral("Bar d'Ana"), 2023);
@@ -166,7 +211,7 @@ TEST_F(EmpresaStore, QuotesInCodesAndNamesAreLiterals) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
+TEST_P(EmpresaStore, GetEmpresaDataLeavesOutputsAloneForAMissingCompany) {
     QString nombre = QStringLiteral("antes");
     int year = 1999;
     EXPECT_FALSE(TBBDDUtil::getEmpresaData(ctx, QStringLiteral("nada"), nombre, year));
@@ -190,7 +235,7 @@ void addCompanyWithData(TTestDatabase& db, const QString& cod) {
         quotedStr(cod) + QLatin1Char(')'));
 }
 
-TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
+TEST_P(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     addCompanyWithData(db, QStringLiteral("0001"));
     addCompanyWithData(db, QStringLiteral("0002"));
     ASSERT_TRUE(TBBDDUtil::deleteEmpresa(ctx, QStringLiteral("0001")));
@@ -204,7 +249,9 @@ TEST_F(EmpresaStore, DeletingACompanyRemovesItsRowsInOrderAndKeepsTheBanks) {
     EXPECT_TRUE(db.errors().isEmpty());
 }
 
-TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
+// The steps run in one transaction: a failing step used to leave the company row without its
+// reconciliations and accounts.
+TEST_P(EmpresaStore, DeletingStopsAtTheFirstFailingStepAndUndoesTheStepsBefore) {
     addCompanyWithData(db, QStringLiteral("0001"));
     db.con.executeImmediate(QStringLiteral("CREATE EXCEPTION cuenta_bloqueada 'cuenta bloqueada'"));
     db.con.executeImmediate(
@@ -215,13 +262,13 @@ TEST_F(EmpresaStore, DeletingStopsAtTheFirstFailingStep) {
     EXPECT_TRUE(db.errors()[0].startsWith(
         QStringLiteral("No se han podido eliminar las cuentas bancarias asociadas: ")));
     EXPECT_TRUE(db.errors()[0].contains(QStringLiteral("cuenta bloqueada")));
-    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 0);  // the step before stays done
+    EXPECT_EQ(db.count(QStringLiteral("conciliacion")), 1);  // the step before is undone
     EXPECT_EQ(db.count(QStringLiteral("cuentaBancaria")), 1);
     EXPECT_EQ(db.count(QStringLiteral("cuentaContable")), 1);
     EXPECT_EQ(db.count(QStringLiteral("empresa")), 1);
 }
 
-TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
+TEST_P(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
     // Without the tables every statement fails.
     TTempDir dir;
     TDbConnection empty;
@@ -278,5 +325,7 @@ TEST_F(EmpresaStore, FailuresShowTheOperationTextAndTheEngineText) {
             << c.name << ": " << shown[0].text.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, EmpresaStore, kTestEngines, testEngineName);
 
 }  // namespace

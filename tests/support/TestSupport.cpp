@@ -1,18 +1,19 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdlib>
 #include <stdexcept>
 
-#include <unistd.h>
-
-void usePrivateFirebirdLock() {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return;
-    const QString dir =
-        QDir::tempPath() + QStringLiteral("/pardelia-tests-firebird-") + QString::number(getuid());
-    if (QDir().mkpath(dir))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+void usePrivateEngineLock() {
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString folder = QStringLiteral(PARDELIA_TEST_ENGINE_LOCK);
+        QDir().mkpath(folder);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    }
 }
 
 QString testDataPath(const QString& name) {
@@ -40,4 +41,20 @@ QString TTempDir::write(const QString& name, const QByteArray& bytes) const {
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file");
     return p;
+}
+
+TSinPermisoLectura::TSinPermisoLectura(const TTempDir& dir, const QString& file) : file_(file) {
+    if (::chmod(QFile::encodeName(file).constData(), 0) != 0)
+        throw std::runtime_error("cannot take the read permission away");
+    if (::geteuid() == 0) {
+        if (::chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0 || ::seteuid(65534) != 0)
+            throw std::runtime_error("cannot act as another user");
+        comoOtro_ = true;
+    }
+}
+
+TSinPermisoLectura::~TSinPermisoLectura() {
+    if (comoOtro_ && ::seteuid(0) != 0)
+        std::abort();
+    (void)::chmod(QFile::encodeName(file_).constData(), 0644);
 }

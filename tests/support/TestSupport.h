@@ -4,10 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Points the embedded database engine at a lock folder of this user's tests (unless the caller
-// chose one), so that a stray engine elsewhere on the machine cannot stall the suite. Child
-// processes inherit it, so they and the test share locks on the same files.
-void usePrivateFirebirdLock();
+// Points the database engine's machine-wide lock folder (FIREBIRD_LOCK) at a folder of this
+// build, unless the caller set one: a stray program elsewhere on the machine then cannot
+// stall the suite. Called by every test main before anything starts the engine.
+void usePrivateEngineLock();
 
 // Path of a fixture under tests/data.
 QString testDataPath(const QString& name);
@@ -29,4 +29,18 @@ class TTempDir {
   private:
     QTemporaryDir dir_;
     QString previous_;
+};
+
+// Takes read permission away from a file in `dir` for the scope. Permissions do not stop root,
+// so a test run as root acts meanwhile as the user "nobody" (and the folder is opened to it).
+class TSinPermisoLectura {
+  public:
+    TSinPermisoLectura(const TTempDir& dir, const QString& file);
+    ~TSinPermisoLectura();
+    TSinPermisoLectura(const TSinPermisoLectura&) = delete;
+    TSinPermisoLectura& operator=(const TSinPermisoLectura&) = delete;
+
+  private:
+    QString file_;
+    bool comoOtro_ = false;
 };

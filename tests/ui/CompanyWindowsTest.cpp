@@ -265,6 +265,108 @@ TEST_F(CompanyWindows, DeleteMovesTheFolderAsideAndRemovesTheRows) {
         dir.file(QStringLiteral("projects/") + moved[0] + QStringLiteral("/5/extracto.n43"))));
 }
 
+// A code longer than its column, or an insert the database refused, used to leave the new
+// folder behind: every retry then stopped at the folder with the real reason lost.
+TEST_F(CompanyWindows, CreationFailuresLeaveNothingBehindAndTheRetryWorks) {
+    const struct {
+        const char* name;
+        QString codigo;
+        QString nombre;
+        QString message;
+    } refused[] = {
+        {"code wider than its column", QString(61, QLatin1Char('C')), QStringLiteral("Nombre"),
+         QStringLiteral("El código no puede tener más de 60 caracteres")},
+        {"name wider than its column", QStringLiteral("0011"), QString(251, QChar(0xF1)),
+         QStringLiteral("El nombre no puede tener más de 250 caracteres")},
+    };
+    for (const auto& c : refused) {
+        kit.clear();
+        TNewProjectData data(kit);
+        ASSERT_TRUE(data.conectar());
+        EXPECT_FALSE(data.guardar(c.codigo, c.nombre, QStringLiteral("2020"))) << c.name;
+        EXPECT_EQ(kit.textsOf(Kind::Error), QStringList{c.message}) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("projects/") + c.codigo))) << c.name;
+    }
+    EXPECT_TRUE(rows(QStringLiteral("select codEmpresa from empresa")).isEmpty());
+    // Exactly as wide as the columns fits.
+    {
+        TNewProjectData data(kit);
+        ASSERT_TRUE(data.conectar());
+        EXPECT_TRUE(data.guardar(QString(60, QLatin1Char('C')), QString(250, QChar(0xF1)),
+                                 QStringLiteral("2020")));
+    }
+
+    // Another seat is storing the same code and has not committed: the insert fails.
+    kit.clear();
+    db.beginTrans();
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO empresa (codEmpresa, nombre, ejercicio) values ('0010', 'Otro "
+                       "puesto', 2020)"));
+    TNewProjectData data(kit);
+    ASSERT_TRUE(data.conectar());
+    data.connection().setLockTimeout(1);
+    EXPECT_FALSE(
+        data.guardar(QStringLiteral("0010"), QStringLiteral("Nueva"), QStringLiteral("2021")));
+    const QStringList errors = kit.textsOf(Kind::Error);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] guardando empresa en BD ")) &&
+                errors[0].size() > 40)
+        << errors[0].toStdString();
+    EXPECT_EQ(errors[1], QStringLiteral("Error al guardar en la BD"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("projects/0010"))));
+    db.rollbackTrans();
+
+    kit.clear();
+    EXPECT_TRUE(
+        data.guardar(QStringLiteral("0010"), QStringLiteral("Nueva"), QStringLiteral("2021")));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("projects/0010/0010.project"))));
+    data.desconectar();
+}
+
+// A locked company row used to stop the deletion after its folder was moved aside and its
+// reconciliations and accounts deleted.
+TEST_F(CompanyWindows, DeletingALockedCompanyLeavesEverythingAsItWas) {
+    addEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos"), 2018);
+    db.executeImmediate(QStringLiteral(
+        "INSERT INTO cuentaContable(id,codEmpresa,nombre) VALUES('572','0001','Bancos')"));
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO conciliacion(id,nombre,idCuentaContable,codEmpresa) "
+                       "VALUES(1,'c','572','0001')"));
+    dir.write(QStringLiteral("projects/0001/0001.project"), "[0001]\r\n");
+    const QString count = QStringLiteral(
+        "select (select count(*) from empresa), (select count(*) from cuentaContable), "
+        "(select count(*) from conciliacion) from rdb$database");
+
+    db.beginTrans();
+    db.executeImmediate(
+        QStringLiteral("UPDATE empresa SET nombre = 'En uso' WHERE codEmpresa = '0001'"));
+    TOpenProjectData data(kit);
+    ASSERT_TRUE(data.conectar());
+    data.connection().setLockTimeout(1);
+    kit.pushAnswer(true);
+    EXPECT_FALSE(data.eliminarEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos")));
+    const QStringList errors = kit.textsOf(Kind::Error);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("No se han podido eliminar: ")) &&
+                errors[0].size() > 30)
+        << errors[0].toStdString();
+    EXPECT_EQ(errors[1],
+              QStringLiteral("No se ha podido eliminar el proyecto: Ferrur Hermanos de la base "
+                             "de datos"));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("projects/0001/0001.project"))));
+    db.rollbackTrans();
+    EXPECT_EQ(rows(count), QStringList{QStringLiteral("1|1|1")});
+
+    kit.clear();
+    kit.pushAnswer(true);
+    EXPECT_TRUE(data.eliminarEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos")));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    EXPECT_EQ(rows(count), QStringList{QStringLiteral("0|0|0")});
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("projects/0001"))));
+    data.desconectar();
+}
+
 class CompanyWindowsWithoutDatabase : public TUiFixture {};
 
 TEST_F(CompanyWindowsWithoutDatabase, NoConnectionShowsTheMessageAndNoWindow) {

@@ -224,6 +224,29 @@ TEST_F(ConciliacionRunTest, AStepThatFailsStopsWithItsMessageKeepingWhatWasStore
     }
 }
 
+// A line the database refused used to vanish from the stored reconciliation without a word,
+// while the report made from the run still showed it.
+TEST_F(ConciliacionRunTest, LinesTheDatabaseRefusesAreCountedToTheUser) {
+    db.executeImmediate(QStringLiteral("CREATE EXCEPTION linea_rechazada 'linea rechazada'"));
+    db.executeImmediate(
+        QStringLiteral("CREATE TRIGGER rechaza FOR diferencias BEFORE INSERT AS "
+                       "BEGIN EXCEPTION linea_rechazada; END"));
+    state.fCodEmpresa = QStringLiteral("0001");
+    bindInforme();
+    ASSERT_TRUE(cargar(extractoN43(), mayorCsv()));
+    run.doGenerarConciliacion(nuevaDirecta(QStringLiteral("Caso")), false, false);
+    const QStringList errores = kit.textsOf(Kind::Error);
+    ASSERT_EQ(errores.size(), 1) << errores.join(" / ").toStdString();
+    EXPECT_TRUE(errores[0].startsWith(
+        QStringLiteral("No se han podido guardar en la base de datos 1 de las 1 líneas de "
+                       "diferencias de la conciliación")))
+        << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].contains(QStringLiteral("linea rechazada")));
+    // The run goes on: the report and the reconciliation are made.
+    EXPECT_GT(run.ultimaConciliacion(), 0);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM diferencias")).isEmpty());
+}
+
 TEST_F(ConciliacionRunTest, CopiesReplaceAnOldFileAndKeepTheExtensionAsItWas) {
     state.fCodEmpresa = QStringLiteral("0001");
     TConciliacion con;

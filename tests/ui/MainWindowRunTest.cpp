@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
+#include "ui/GradientPanel.h"
 #include "ui/MemoDialog.h"
 
 namespace {
@@ -264,6 +267,63 @@ TEST_F(MainWindowRun, RegenerationWithOtherDatesAndNewFromTheTreeMenu) {
     EXPECT_EQ(w->carga().fExtracto.size(), 4u);
     EXPECT_EQ(w->carga().fMayor.size(), 5u);
     EXPECT_EQ(w->cbExtractoEB->currentText(), QStringLiteral("Banco Pequeño"));
+}
+
+// Every view shows exactly the data under it, whatever changed it: a deleted selected
+// reconciliation, a finished run, another company.
+TEST_F(MainWindowRun, ViewsFollowDeleteRunAndCompanyChange) {
+    using Mode = QAbstractItemModelTester::FailureReportingMode;
+    QTreeView* vistas[] = {w->vstProyecto, w->vstCon, w->vstExtracto, w->vstMayor, w->vstActividad};
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (QTreeView* v : vistas) {
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(v->model(), Mode::Fatal));
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(v->model()))
+            testers.push_back(
+                std::make_unique<QAbstractItemModelTester>(proxy->sourceModel(), Mode::Fatal));
+    }
+    auto filas = [](QTreeView* v) { return v->model()->rowCount(); };
+    auto siguenDatos = [&](const char* paso) {
+        EXPECT_EQ(filas(w->vstExtracto), int(w->carga().fExtracto.size())) << paso;
+        EXPECT_EQ(filas(w->vstMayor), int(w->carga().fMayor.size())) << paso;
+        EXPECT_EQ(filas(w->vstCon), int(w->conciliador().resultado().ramas().size())) << paso;
+        EXPECT_EQ(filas(w->vstActividad), int(w->conciliador().actividad().meses().size())) << paso;
+        EXPECT_EQ(filas(w->vstProyecto), int(w->state().arbol.raices().size())) << paso;
+    };
+
+    const int primera = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(primera, 0);
+    siguenDatos("first run");
+    EXPECT_EQ(filas(w->vstExtracto), 4);
+    EXPECT_EQ(filas(w->vstMayor), 5);
+    ASSERT_TRUE(w->focusNodo(QString::number(primera)));
+    EXPECT_EQ(filas(w->vstCon), 1);
+    siguenDatos("selected");
+
+    // The selected reconciliation deleted: gone from the tree, its bank and account with it.
+    kit.pushAnswer(true);
+    w->bEliminarConciliacion->click();
+    EXPECT_EQ(w->state().arbol.find(QString::number(primera)), nullptr);
+    EXPECT_EQ(filas(w->vstProyecto), 0);
+    siguenDatos("deleted");
+
+    // A run that ends while every view is attached: the tree holds it, the step is 0.
+    const int segunda = nuevaConciliacion(QStringLiteral("Marzo otra vez"));
+    ASSERT_GT(segunda, primera);
+    EXPECT_EQ(w->paso(), 0);
+    EXPECT_TRUE(w->focusNodo(QString::number(segunda)));
+    EXPECT_EQ(filas(w->vstProyecto), 1);
+    siguenDatos("second run");
+
+    // Another company: nothing of the first one is shown.
+    addEmpresa(QStringLiteral("0002"), QStringLiteral("Otra Empresa"), 2019);
+    TAppObjects::project().fCodEmpresa = QStringLiteral("0002");
+    w->doUpdateProject();
+    for (QTreeView* v : vistas)
+        EXPECT_EQ(filas(v), 0) << v->objectName().toStdString();
+    EXPECT_EQ(w->Header->caption(), QStringLiteral("Otra Empresa"));
+    siguenDatos("other company");
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
+        << kit.textsOf(Kind::Error).join(" / ").toStdString();
 }
 
 }  // namespace

@@ -124,4 +124,38 @@ TEST_F(MainWindowStore, DeleteReconciliationMovesItsFolderAndRow) {
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
 }
 
+// The database's refusal (a locked row) used to be ignored after the folder had been moved.
+TEST_F(MainWindowStore, DeletingALockedReconciliationLeavesRowAndFolder) {
+    const int id =
+        store(QStringLiteral("Banco"), QStringLiteral("ES1"), QStringLiteral("En uso"), true);
+    TfrmMain2 w(kit);
+    w.doUpdateProject();
+    w.connection().setLockTimeout(1);
+    db.beginTrans();
+    db.executeImmediate(
+        QStringLiteral("UPDATE conciliacion SET nombre = 'En uso' WHERE id = %1").arg(id));
+    ASSERT_TRUE(w.focusNodo(QString::number(id)));
+    kit.pushAnswer(true);
+    w.bEliminarConciliacion->click();
+    const QStringList errors = kit.textsOf(Kind::Error);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(
+        QStringLiteral("No se han podido eliminar las conciliación solicitada: ")))
+        << errors[0].toStdString();
+    EXPECT_EQ(errors[1], QStringLiteral("No se ha podido eliminar la conciliación: En uso"));
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("projects/0001/%1").arg(id))).isDir());
+    db.rollbackTrans();
+    EXPECT_EQ(rows(QStringLiteral("select id from conciliacion")),
+              QStringList{QString::number(id)});
+
+    // Let go, the same deletion goes through.
+    kit.clear();
+    ASSERT_TRUE(w.focusNodo(QString::number(id)));
+    kit.pushAnswer(true);
+    w.bEliminarConciliacion->click();
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select id from conciliacion")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("projects/0001/%1").arg(id))));
+}
+
 }  // namespace

@@ -7,8 +7,8 @@
 
 // Windows need a widget application; under CTest the platform is offscreen.
 int main(int argc, char** argv) {
+    usePrivateEngineLock();
     prepareHeadlessQt();
-    usePrivateFirebirdLock();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
