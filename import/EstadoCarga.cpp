@@ -233,8 +233,11 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
 bool TEstadoCarga::elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
                                   bool& elegido, QString& error) {
     elegido = true;
-    if (!readTextFile(file, text, &error))
+    QString readError;
+    if (!readTextFile(file, text, &readError)) {
+        error = QStringLiteral("Error leyendo el fichero Norma 43: ") + readError;
         return false;
+    }
     TRevisionN43 revision = revisarNorma43(text);
     const int n = static_cast<int>(revision.cuentas.size());
     int cuenta = n == 0 ? -1 : 0;
