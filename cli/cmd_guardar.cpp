@@ -11,9 +11,11 @@
 #include "core/DiskLayout.h"
 #include "core/Global.h"
 #include "desk/ConciliacionRun.h"
+#include "desk/LayoutsConciliaciones.h"
 #include "desk/MainState.h"
 #include "desk/RunInforme.h"
 #include "engine/Conciliador.h"
+#include "import/PropuestaColumnas.h"
 #include "reports/InformeService.h"
 
 namespace {
@@ -24,7 +26,7 @@ struct TOpcionesGuardar {
     QString extracto;
     std::optional<QString> columnasExtracto;
     QString mayor;
-    QString columnasMayor;
+    std::optional<QString> columnasMayor;
     std::optional<TDate> desde;
     std::optional<TDate> hasta;
     int periodicidad = kPeriodicidadMensual;  // the form opens on "Mensual"
@@ -67,8 +69,8 @@ bool parseOpciones(const QStringList& args, TOpcionesGuardar& o, QString& error)
         error = QStringLiteral("sobran argumentos: %1").arg(p.positional.join(' '));
         return false;
     }
-    for (const QString& req : {QStringLiteral("--empresa"), QStringLiteral("--extracto"),
-                               QStringLiteral("--mayor"), QStringLiteral("--columnas-mayor")}) {
+    for (const QString& req :
+         {QStringLiteral("--empresa"), QStringLiteral("--extracto"), QStringLiteral("--mayor")}) {
         if (!p.options.contains(req)) {
             error = QStringLiteral("falta %1").arg(req);
             return false;
@@ -83,7 +85,7 @@ bool parseOpciones(const QStringList& args, TOpcionesGuardar& o, QString& error)
     o.empresa = p.value(QStringLiteral("--empresa"));
     o.extracto = p.value(QStringLiteral("--extracto"));
     o.mayor = p.value(QStringLiteral("--mayor"));
-    o.columnasMayor = p.value(QStringLiteral("--columnas-mayor"));
+    o.columnasMayor = opcional("--columnas-mayor");
     o.columnasExtracto = opcional("--columnas-extracto");
     o.nombre = opcional("--nombre");
     o.realizadoPor = p.value(QStringLiteral("--realizado-por"));
@@ -118,18 +120,20 @@ bool parseOpciones(const QStringList& args, TOpcionesGuardar& o, QString& error)
 }
 
 // The layout of one input, as the column mapping window would leave it; errors name `opcion`.
+// A text or spreadsheet input given without one is left `pendiente`: the company's stored
+// layouts may propose one once its reconciliations are read.
 bool layoutDe(const QString& opcion, const QString& fileName,
-              const std::optional<QString>& columnas, TFileDataInfo& layout, QString& error) {
+              const std::optional<QString>& columnas, TFileDataInfo& layout, bool& pendiente,
+              QString& error) {
     layout = TFileDataInfo::sinColumnas(fileName);
+    pendiente = false;
     if (!columnas) {
         // Only a Norma 43 statement is read without a layout.
         const QString ext = QFileInfo(fileName).suffix().toUpper();
-        if (ext != QStringLiteral("CSV") && ext != QStringLiteral("XLS") &&
-            ext != QStringLiteral("XLSX"))
-            return true;
-        error = QStringLiteral("el fichero %1 necesita %2 LAYOUT (ver pardelia-cli --help)")
-                    .arg(fileName, opcion);
-        return false;
+        pendiente = ext == QStringLiteral("CSV") || ext == QStringLiteral("XLS") ||
+                    ext == QStringLiteral("XLSX") || ext == QStringLiteral("ODS") ||
+                    ext == QStringLiteral("XML");
+        return true;
     }
     if (parseColumnas(*columnas, fileName, layout, error))
         return true;
@@ -242,11 +246,12 @@ int runGuardar(const QStringList& args) {
     QString error;
     TGuardarDialogKit kit;
     TEstadoCarga carga(kit);
+    bool proponerExtracto = false, proponerMayor = false;
     if (!parseOpciones(args, o, error) ||
         !layoutDe(QStringLiteral("--columnas-extracto"), o.extracto, o.columnasExtracto,
-                  carga.fExtractoColData, error) ||
+                  carga.fExtractoColData, proponerExtracto, error) ||
         !layoutDe(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, carga.fMayorColData,
-                  error))
+                  proponerMayor, error))
         return usageError(error);
 
     TDbConnection connection;
@@ -272,6 +277,24 @@ int runGuardar(const QStringList& args) {
                                        state.fccDict, state.fcbDict, state.febDict))
         return failure(QStringLiteral("No se han podido leer las conciliaciones de la empresa %1")
                            .arg(o.empresa));
+
+    // A layout not given is the one the mapping window would propose: the company's most recent
+    // fitting one for that side and kind of file.
+    const TLayoutsConciliaciones layouts(state);
+    for (const auto& [extracto, opcion, file, layout] :
+         {std::tuple{true, QStringLiteral("--columnas-extracto"), o.extracto,
+                     &carga.fExtractoColData},
+          std::tuple{false, QStringLiteral("--columnas-mayor"), o.mayor, &carga.fMayorColData}}) {
+        if (!(extracto ? proponerExtracto : proponerMayor))
+            continue;
+        const auto propuesta = proponerColumnas(file, layouts.layoutsGuardados(extracto));
+        if (!propuesta)
+            return usageError(QStringLiteral("el fichero %1 necesita %2 LAYOUT: ninguna "
+                                             "conciliación de la empresa %3 tiene columnas que le "
+                                             "sirvan (ver pardelia-cli --help)")
+                                  .arg(file, opcion, o.empresa));
+        *layout = propuesta->layout;
+    }
 
     // Absolute paths, as the window's file fields hold them.
     const QString extracto = QFileInfo(o.extracto).absoluteFilePath();
@@ -341,7 +364,7 @@ const bool registered = registerCliCommand({
     QStringLiteral("guardar"),
     QStringLiteral(
         "guardar --empresa COD --extracto FICHERO [--columnas-extracto LAYOUT] --mayor FICHERO "
-        "--columnas-mayor LAYOUT [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
+        "[--columnas-mayor LAYOUT] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
         "[--periodicidad mensual|trimestral|anual] [--nombre TEXTO] [--realizado-por TEXTO] "
         "[--banco TEXTO] [--cuenta-bancaria TEXTO] [--codigo-subcuenta TEXTO] "
         "[--nombre-subcuenta TEXTO]"),
@@ -355,7 +378,11 @@ const bool registered = registerCliCommand({
         "otra subcuenta, su código y nombre. Como en el formulario, nombre, banco (o subcuenta "
         "del extracto), cuenta, código y nombre de subcuenta no pueden quedar vacíos. Un "
         "porcentaje elevado de diferencias no detiene la orden (se sigue como al responder Sí) "
-        "y se indica en diferenciasElevadas. Escribe en JSON id, carpeta, informe, pdf, "
+        "y se indica en diferenciasElevadas. Un fichero de texto u hoja sin --columnas-extracto "
+        "o --columnas-mayor se lee con las columnas de la conciliación más reciente de la "
+        "empresa que le sirvan (del mismo lado y tipo de fichero), como las propone la ventana "
+        "de columnas; si no hay ninguna, hay que darlas. Escribe en JSON id, carpeta, informe, "
+        "pdf, "
         "adjunto (rutas relativas a la carpeta del programa), diferencias, pares y "
         "diferenciasElevadas."),
     runGuardar,

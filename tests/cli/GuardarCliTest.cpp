@@ -429,6 +429,36 @@ TEST_F(MonthEnd, RefusalsAndWrongLines) {
 }
 
 // Month-end as a script does it: twenty companies, one guardar each from a shell loop.
+// The ledger's layout left out: the company's stored one serves, as the mapping window would
+// propose it; a company without one must be given the layout.
+TEST_F(MonthEnd, LayoutNotGivenIsTheCompanysStoredOne) {
+    ASSERT_EQ(empresaNueva(QStringLiteral("0001")).exitCode, 0);
+    ASSERT_EQ(empresaNueva(QStringLiteral("0002"), QStringLiteral("Otra")).exitCode, 0);
+    ASSERT_EQ(guardar(QStringLiteral("0001")).exitCode, 0);
+    const QStringList sinColumnas{
+        QStringLiteral("guardar"), QStringLiteral("--extracto"),
+        QStringLiteral("Extracto Marzo.TXT"), QStringLiteral("--mayor"),
+        QStringLiteral("mayor.csv"), QStringLiteral("--nombre"), QStringLiteral("Marzo otra vez"),
+        QStringLiteral("--banco"), QStringLiteral("Banco Pequeño"),
+        QStringLiteral("--cuenta-bancaria"), QStringLiteral("ES12 0081"),
+        // The stored layout keeps no sub-account columns.
+        QStringLiteral("--codigo-subcuenta"), QStringLiteral("5720001"),
+        QStringLiteral("--nombre-subcuenta"), QStringLiteral("Banco Pequeño")};
+    const CliRun otra =
+        cli.run(sinColumnas + QStringList{QStringLiteral("--empresa"), QStringLiteral("0002")});
+    EXPECT_EQ(otra.exitCode, 2) << s(otra.err);
+    EXPECT_TRUE(otra.err.contains(QStringLiteral("--columnas-mayor"))) << s(otra.err);
+
+    const CliRun segunda =
+        cli.run(sinColumnas + QStringList{QStringLiteral("--empresa"), QStringLiteral("0001")});
+    ASSERT_EQ(segunda.exitCode, 0) << s(segunda.err);
+    const QStringList filas = rows(QStringLiteral(
+        "SELECT idconciliacion, colAsiento, colFecha, colConcepto, colDebe, colHaber, startLine "
+        "FROM fichero WHERE tipo = 2 ORDER BY idconciliacion"));
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[0].section(QLatin1Char('|'), 1), filas[1].section(QLatin1Char('|'), 1));
+}
+
 TEST_F(MonthEnd, BatchOfTwentyCompaniesFromAShellLoop) {
     const QString script = QStringLiteral(
         "for i in $(seq -w 1 20); do\n"
