@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "cli/CliCommand.h"
+#include "core/CustomDateUtils.h"
 #include "core/DiskLayout.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
@@ -59,4 +61,44 @@ double importeCli(Money m) {
 void printJsonCli(const nlohmann::ordered_json& json) {
     printOut(QString::fromStdString(
         json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+}
+
+namespace {
+
+// DD/MM/YYYY only, a real day.
+bool parseFecha(const QString& text, TDate& out) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() &&
+           tryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), out);
+}
+
+}  // namespace
+
+bool parseFechasPeriodicidadCli(const TCliArgs& p, std::optional<TDate>& desde,
+                                std::optional<TDate>& hasta, int& periodicidad, QString& error) {
+    for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &desde},
+                                          std::pair{QStringLiteral("--hasta"), &hasta}}) {
+        if (!p.options.contains(nombre))
+            continue;
+        TDate d = 0;
+        if (!parseFecha(p.value(nombre), d)) {
+            error = QStringLiteral("fecha no válida en %1: '%2' (se espera DD/MM/AAAA)")
+                        .arg(nombre, p.value(nombre));
+            return false;
+        }
+        *destino = d;
+    }
+    if (desde && hasta && *desde > *hasta) {
+        error = QStringLiteral("--desde es posterior a --hasta");
+        return false;
+    }
+    if (p.options.contains(QStringLiteral("--periodicidad"))) {
+        periodicidad = parsePeriodicidadCli(p.value(QStringLiteral("--periodicidad")));
+        if (periodicidad == 0) {
+            error = QStringLiteral("--periodicidad debe ser mensual, trimestral o anual");
+            return false;
+        }
+    }
+    return true;
 }

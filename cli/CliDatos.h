@@ -3,9 +3,13 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
+#include "core/DateValue.h"
 #include "core/Money.h"
 
 class TDbConnection;
+struct TCliArgs;
 
 // What the commands on stored data share: the database and the program folder found as the
 // desktop program finds them, and the JSON forms of stored values.
@@ -21,6 +25,12 @@ QString rutaProgramaCli(const QString& path);
 // "mensual", "trimestral", "anual" for 1, 2, 3; 0 and "" for anything else.
 int parsePeriodicidadCli(const QString& text);
 QString periodicidadTextoCli(int periodicidad);
+
+// --desde and --hasta (DD/MM/AAAA, a real day, not in the wrong order) and --periodicidad of a
+// command line, each left as it is when not given; false with the reason in `error`.
+[[nodiscard]] bool parseFechasPeriodicidadCli(const TCliArgs& p, std::optional<TDate>& desde,
+                                              std::optional<TDate>& hasta, int& periodicidad,
+                                              QString& error);
 
 // Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
 double importeCli(Money m);

@@ -1,9 +1,9 @@
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
 #include "cli/CliCommand.h"
+#include "cli/CliDatos.h"
 #include "cli/ImportJson.h"
 #include "cli/InformeCli.h"
 #include "core/CustomDateUtils.h"
@@ -25,25 +25,6 @@ struct TOpcionesConciliar {
     TAgrupacion agrupacion = TAgrupacion::Mensual;
     TOpcionesInforme informe;
 };
-
-// DD/MM/YYYY only, a real day.
-bool parseFecha(const QString& text, TDate& out) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() &&
-           tryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), out);
-}
-
-// 1 mensual, 2 trimestral, 3 anual; 0 for anything else.
-int parsePeriodo(const QString& text) {
-    if (text == QStringLiteral("mensual"))
-        return kPeriodicidadMensual;
-    if (text == QStringLiteral("trimestral"))
-        return kPeriodicidadTrimestral;
-    if (text == QStringLiteral("anual"))
-        return kPeriodicidadAnual;
-    return 0;
-}
 
 // Fills `o` from the command line; the reason of a wrong line in `error`.
 bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& error) {
@@ -76,31 +57,10 @@ bool parseOpciones(const QStringList& args, TOpcionesConciliar& o, QString& erro
         o.columnasExtracto = p.value(QStringLiteral("--columnas-extracto"));
     if (p.options.contains(QStringLiteral("--cuenta")))
         o.cuenta = p.value(QStringLiteral("--cuenta"));
-    for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &o.desde},
-                                          std::pair{QStringLiteral("--hasta"), &o.hasta}}) {
-        if (!p.options.contains(nombre))
-            continue;
-        TDate d = 0;
-        if (!parseFecha(p.value(nombre), d)) {
-            error = QStringLiteral("fecha no válida en %1: '%2' (se espera DD/MM/AAAA)")
-                        .arg(nombre, p.value(nombre));
-            return false;
-        }
-        *destino = d;
-    }
-    if (o.desde && o.hasta && *o.desde > *o.hasta) {
-        error = QStringLiteral("--desde es posterior a --hasta");
+    if (!parseFechasPeriodicidadCli(p, o.desde, o.hasta, o.periodicidad, error))
         return false;
-    }
-    if (p.options.contains(QStringLiteral("--periodicidad"))) {
-        o.periodicidad = parsePeriodo(p.value(QStringLiteral("--periodicidad")));
-        if (o.periodicidad == 0) {
-            error = QStringLiteral("--periodicidad debe ser mensual, trimestral o anual");
-            return false;
-        }
-    }
     if (p.options.contains(QStringLiteral("--agrupacion"))) {
-        const int a = parsePeriodo(p.value(QStringLiteral("--agrupacion")));
+        const int a = parsePeriodicidadCli(p.value(QStringLiteral("--agrupacion")));
         if (a == 0) {
             error = QStringLiteral("--agrupacion debe ser mensual, trimestral o anual");
             return false;

@@ -1,7 +1,6 @@
 // A stored reconciliation from the command line: the window's run after its options form.
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <optional>
 
 #include "cli/CliCommand.h"
@@ -37,13 +36,6 @@ struct TOpcionesGuardar {
     std::optional<QString> codigoSubcuenta;
     std::optional<QString> nombreSubcuenta;
 };
-
-bool parseFecha(const QString& text, TDate& out) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() &&
-           tryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), out);
-}
 
 bool parseOpciones(const QStringList& args, TOpcionesGuardar& o, QString& error) {
     const QStringList valued{QStringLiteral("--empresa"),
@@ -93,29 +85,8 @@ bool parseOpciones(const QStringList& args, TOpcionesGuardar& o, QString& error)
     o.cuentaBancaria = opcional("--cuenta-bancaria");
     o.codigoSubcuenta = opcional("--codigo-subcuenta");
     o.nombreSubcuenta = opcional("--nombre-subcuenta");
-    for (const auto& [nombre, destino] : {std::pair{QStringLiteral("--desde"), &o.desde},
-                                          std::pair{QStringLiteral("--hasta"), &o.hasta}}) {
-        if (!p.options.contains(nombre))
-            continue;
-        TDate d = 0;
-        if (!parseFecha(p.value(nombre), d)) {
-            error = QStringLiteral("fecha no válida en %1: '%2' (se espera DD/MM/AAAA)")
-                        .arg(nombre, p.value(nombre));
-            return false;
-        }
-        *destino = d;
-    }
-    if (o.desde && o.hasta && *o.desde > *o.hasta) {
-        error = QStringLiteral("--desde es posterior a --hasta");
+    if (!parseFechasPeriodicidadCli(p, o.desde, o.hasta, o.periodicidad, error))
         return false;
-    }
-    if (p.options.contains(QStringLiteral("--periodicidad"))) {
-        o.periodicidad = parsePeriodicidadCli(p.value(QStringLiteral("--periodicidad")));
-        if (o.periodicidad == 0) {
-            error = QStringLiteral("--periodicidad debe ser mensual, trimestral o anual");
-            return false;
-        }
-    }
     return true;
 }
 
