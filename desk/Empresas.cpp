@@ -50,16 +50,30 @@ QStringList TOpenProjectData::loadEjercicios() {
 
 std::vector<TNodoOP> TOpenProjectData::loadEmpresas(const QString& busqueda,
                                                     const QString& ejercicio) {
+    // Accents do not count either ("martinez" finds "Martínez"): the comparison takes the
+    // accent-blind collation. A database whose columns cannot take it is searched as before.
+    const auto sentencia = [&](const QString& collate) {
+        QString sql = QStringLiteral(
+                          "select codEmpresa, nombre, ejercicio from empresa  where ( "
+                          "codEmpresa") +
+                      collate + QStringLiteral(" CONTAINING ") + quotedStr(busqueda) +
+                      QStringLiteral("  or nombre") + collate + QStringLiteral(" CONTAINING ") +
+                      quotedStr(busqueda) + QStringLiteral(") ");
+        if (!ejercicio.isEmpty())
+            sql += QStringLiteral(" and ejercicio = ") + ejercicio;
+        return sql;
+    };
     std::vector<TNodoOP> out;
-    QString sql = QStringLiteral(
-                      "select codEmpresa, nombre, ejercicio from empresa  where ( "
-                      "codEmpresa CONTAINING ") +
-                  quotedStr(busqueda) + QStringLiteral("  or nombre CONTAINING ") +
-                  quotedStr(busqueda) + QStringLiteral(") ");
-    if (!ejercicio.isEmpty())
-        sql += QStringLiteral(" and ejercicio = ") + ejercicio;
     try {
-        TDbQuery q(*fadoConnectionAud, sql);
+        TDbQuery q(*fadoConnectionAud, sentencia(QStringLiteral(" COLLATE UNICODE_CI_AI")));
+        for (q.open(); !q.eof(); q.next())
+            out.push_back({q.asText(0), q.asText(1), q.asInt(2)});
+        return out;
+    } catch (const TDbError&) {
+        out.clear();
+    }
+    try {
+        TDbQuery q(*fadoConnectionAud, sentencia(QString()));
         for (q.open(); !q.eof(); q.next())
             out.push_back({q.asText(0), q.asText(1), q.asInt(2)});
     } catch (const TDbError& e) {

@@ -31,9 +31,9 @@ class TOpenProjectData {
     // "Todos", then the stored years newest first. A failure shows its text and keeps what was
     // read before it.
     QStringList loadEjercicios();
-    // The companies whose code or name contains `busqueda` (ignoring case), of `ejercicio`
-    // when it is not empty, in the order the database returns them. A failure shows its text
-    // and keeps the lines read before it.
+    // The companies whose code or name contains `busqueda` (ignoring case and accents), of
+    // `ejercicio` when it is not empty, in the order the database returns them. A failure shows its
+    // text and keeps the lines read before it.
     std::vector<TNodoOP> loadEmpresas(const QString& busqueda, const QString& ejercicio);
     // Asks, deletes the company's rows in one transaction and, once they are gone, moves the
     // company folder aside. A refusal of the database shows its reason and leaves rows and

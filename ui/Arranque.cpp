@@ -22,7 +22,7 @@ int arrancarPardelia(TDialogKit& kit, const std::function<int()>& messageLoop,
         return 0;
     TAppObjects::project().fCodEmpresa = codEmpresa;
     frmMain.doUpdateProject();
-    frmMain.showMaximized();
+    frmMain.mostrarVentana();
     if (!TTerminationSignals::requested())
         messageLoop();
     return 0;

@@ -1,6 +1,5 @@
 #include "ui/FrmExportacionBase.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
+#include "ui/DateField.h"
 #include "ui/GradientPanel.h"
 
 TFrmExportacionBase::TFrmExportacionBase(TDialogKit& kit, const QString& caption,
@@ -41,12 +41,8 @@ TFrmExportacionBase::TFrmExportacionBase(TDialogKit& kit, const QString& caption
     filaNombre->addWidget(lNombreR);
     campos_->addRow(QStringLiteral("Nombre :"), filaNombre);
 
-    dtFechaInicio = new QDateEdit(body);
-    dtFechaFin = new QDateEdit(body);
-    for (QDateEdit* d : {dtFechaInicio, dtFechaFin}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
+    dtFechaInicio = new TDateField(body);
+    dtFechaFin = new TDateField(body);
     lFechasR = marcador(QStringLiteral("* Fechas incorrectas"), body);
     auto* filaInicio = new QHBoxLayout;
     filaInicio->addWidget(dtFechaInicio);
@@ -98,6 +94,17 @@ TFrmExportacionBase::TFrmExportacionBase(TDialogKit& kit, const QString& caption
 
     connect(bGuardar, &QPushButton::clicked, this, &TFrmExportacionBase::bGuardarClick);
     connect(bSalir, &QPushButton::clicked, this, &TFrmExportacionBase::bSalirClick);
+    ordenTabulacion({});
+    eNombre->setFocus();
+}
+
+void TFrmExportacionBase::ordenTabulacion(const QList<QWidget*>& propios) {
+    QList<QWidget*> orden{eNombre};
+    orden += propios;
+    orden +=
+        {dtFechaInicio, dtFechaFin, rMensual, rTrimestral, rAnual, eRealizadoPor, bGuardar, bSalir};
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
 }
 
 QLabel* TFrmExportacionBase::marcador(const QString& text, QWidget* parent) {
@@ -109,8 +116,10 @@ QLabel* TFrmExportacionBase::marcador(const QString& text, QWidget* parent) {
 
 void TFrmExportacionBase::bGuardarClick() {
     if (!validarFormulario()) {
-        kit_.mostrarError(QStringLiteral("No se puede generar. Existen errores en el formulario"),
-                          QStringLiteral("  Error"));
+        QString texto = QStringLiteral("No se puede generar. Existen errores en el formulario");
+        if (!fechasMal_.isEmpty())
+            texto += QLatin1Char('\n') + fechasMal_;
+        kit_.mostrarError(texto, QStringLiteral("  Error"));
         return;
     }
     fSave = kit_.mostrarConfirmacionSiNo(
@@ -136,7 +145,22 @@ bool TFrmExportacionBase::validarComunes() {
         lNombreR->show();
         ok = false;
     }
-    if (dtFechaInicio->date() > dtFechaFin->date()) {
+    fechasMal_.clear();
+    const std::pair<TDateField*, QString> fechas[] = {
+        {dtFechaInicio, QStringLiteral("Fecha Inicio")}, {dtFechaFin, QStringLiteral("Fecha Fin")}};
+    for (const auto& [campo, nombre] : fechas) {
+        if (campo->isValid())
+            continue;
+        if (!fechasMal_.isEmpty())
+            fechasMal_ += QLatin1Char('\n');
+        fechasMal_ += campo->text().trimmed().isEmpty()
+                          ? QStringLiteral("Falta la fecha del campo «%1».").arg(nombre)
+                          : QStringLiteral(
+                                "«%1» no es una fecha válida en el campo «%2» "
+                                "(escriba DD/MM/AAAA).")
+                                .arg(campo->text(), nombre);
+    }
+    if (!fechasMal_.isEmpty() || dtFechaInicio->date() > dtFechaFin->date()) {
         lFechasR->show();
         ok = false;
     }

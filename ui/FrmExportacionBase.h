@@ -4,13 +4,13 @@
 
 #include "core/Records.h"
 
-class QDateEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TDialogKit;
+class TDateField;
 class TGradientPanel;
 
 // What both options forms of a new reconciliation share: header band, name, dates,
@@ -29,8 +29,8 @@ class TFrmExportacionBase : public QDialog {
     TGradientPanel* Header = nullptr;
     QLineEdit* eNombre = nullptr;
     QLabel* lNombreR = nullptr;
-    QDateEdit* dtFechaInicio = nullptr;
-    QDateEdit* dtFechaFin = nullptr;
+    TDateField* dtFechaInicio = nullptr;
+    TDateField* dtFechaFin = nullptr;
     QLabel* lFechasR = nullptr;
     QRadioButton* rMensual = nullptr;
     QRadioButton* rTrimestral = nullptr;
@@ -47,8 +47,11 @@ class TFrmExportacionBase : public QDialog {
     // Name, dates, periodicity, author and report date into `con`.
     void saveComunes(TConciliacion& con) const;
     void loadFechas(const TConciliacion& con);
-    // Checks 1 (name) and 6 (dates), marking what fails.
+    // Checks 1 (name) and 6 (dates), marking what fails. A date field whose text is not a
+    // date fails too, and the refusal names it.
     bool validarComunes();
+    // Top to bottom: name, the form's own fields, dates, periodicity, author, buttons.
+    void ordenTabulacion(const QList<QWidget*>& propios);
     QFormLayout* campos() const { return campos_; }
 
     TDialogKit& kit_;
@@ -56,4 +59,6 @@ class TFrmExportacionBase : public QDialog {
 
   private:
     QFormLayout* campos_ = nullptr;
+    // What the last validation found wrong with the dates, for the refusal message.
+    QString fechasMal_;
 };

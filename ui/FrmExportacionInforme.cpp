@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +65,7 @@ TfrmExportacionInforme::TfrmExportacionInforme(TDialogKit& kit, const TStringDic
     filaNombre->addWidget(eNombreSubcuenta, 1);
     filaNombre->addWidget(lNombreSubcuentaR);
     form->insertRow(fila++, QStringLiteral("Nombre subcuenta:"), filaNombre);
+    ordenTabulacion({cbEB, eNombreEB, cbIsEB, eNumeroCuentaEB, eCodigoSubcuenta, eNombreSubcuenta});
 }
 
 void TfrmExportacionInforme::show(TDialogKit& kit, TConciliacion& con, const TStringDict& ebDict,

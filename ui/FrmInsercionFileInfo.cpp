@@ -1,5 +1,7 @@
 #include "ui/FrmInsercionFileInfo.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -64,7 +67,8 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     Header = new TGradientPanel(this);
     Header->setFixedHeight(61);
     Header->setVertical(false);
-    Header->setColors(QColor(166, 202, 240), QColor(185, 209, 234));
+    // The white title needs the dark blue of the other windows' headers to be read.
+    Header->setColors(QColor(40, 90, 160), QColor(166, 202, 240));
     QFont hf = font();
     hf.setPixelSize(22);
     Header->setCaptionFont(hf);
@@ -241,8 +245,18 @@ void TfrmInsercionFileInfo::fillPreview() {
         lHaber->setText(p.captionHaber);
     }
     preview->setPreview(std::move(p));
-    for (int c = 0; c < preview->columnCount(); ++c)
-        vst->setColumnWidth(c, 80);
+    // Each column as wide as its text (at least the 80 pixels of a short field, at most what
+    // leaves room for its neighbours); the user can still drag it.
+    const QFontMetrics fm(vst->font());
+    // The cell's own text margins, as the item delegate leaves them.
+    const int margen =
+        2 * (vst->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vst) + 1);
+    for (int c = 0; c < preview->columnCount(); ++c) {
+        int texto = 0;
+        for (int r = 0; r < preview->rowCount(); ++r)
+            texto = std::max(texto, fm.horizontalAdvance(preview->index(r, c).data().toString()));
+        vst->setColumnWidth(c, std::clamp(texto + margen, 80, 360));
+    }
 }
 
 void TfrmInsercionFileInfo::applyPropuesta(const TPropuestaColumnas& propuesta) {

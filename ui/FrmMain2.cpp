@@ -3,18 +3,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -33,6 +36,8 @@
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
 #include "ui/ActividadDelegate.h"
+#include "ui/AjustesVentana.h"
+#include "ui/DateField.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
@@ -45,6 +50,9 @@ namespace {
 const QString kCaptionConfirmar = QStringLiteral("  Confirmar");
 const QString kCaptionInformacion = QStringLiteral("  Información");
 const QString kCaptionError = QStringLiteral("  Error");
+const QString kVentana = QStringLiteral("VentanaPrincipal");
+const QString kAlturaDiferencias = QStringLiteral("VentanaPrincipal/alturaDiferencias");
+const QString kAlturaNotas = QStringLiteral("VentanaPrincipal/alturaNotas");
 
 QLabel* label(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -66,6 +74,56 @@ QTreeView* makeView(QWidget* parent) {
     v->header()->setFont(hf);
     return v;
 }
+
+// The step buttons sit in three slots of one width at the right of every step page, so that a
+// button keeps its place from one step to the next whether or not its neighbours show.
+QHBoxLayout* navegacion(std::initializer_list<QToolButton*> botones) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (QToolButton* b : botones) {
+        b->setFixedWidth(140);
+        QSizePolicy sp = b->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(sp);
+        row->addWidget(b, 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+// A loading page: the file row (label, field, step buttons) above the detail rows, with the
+// same label width on both pages so that the fields line up.
+QGridLayout* paginaCarga(QWidget* page, QLabel* etiqueta, QWidget* fichero,
+                         std::initializer_list<QToolButton*> botones) {
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setVerticalSpacing(6);
+    grid->setColumnMinimumWidth(0, 150);
+    grid->setColumnMinimumWidth(1, 420);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, 160);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(etiqueta, 0, 0);
+    grid->addWidget(fichero, 0, 1, 1, 2);
+    grid->addLayout(navegacion(botones), 0, 4, Qt::AlignTop | Qt::AlignRight);
+    grid->setRowStretch(3, 1);
+    return grid;
+}
+
+// Passes the tree's key and keyboard menu events to the window first.
+class TTeclasArbol : public QObject {
+  public:
+    TTeclasArbol(QObject* parent, std::function<bool(QEvent*)> handler)
+        : QObject(parent), handler_(std::move(handler)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ContextMenu) &&
+            handler_(event))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<bool(QEvent*)> handler_;
+};
 
 bool blancoOExiste(const QString& fileName) {
     return fileName.trimmed().isEmpty() || QFileInfo::exists(fileName);
@@ -94,7 +152,11 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
 
     buildHeader();
     buildPager();
-    pFiltroPeriodo = new QWidget(central);
+    buildViews();
+    // The period filter and the differences of the selected reconciliation sit below the tree,
+    // so that selecting one never moves the tree.
+    panelDiferencias = new QWidget(central);
+    pFiltroPeriodo = new QWidget(panelDiferencias);
     rMensual = new QRadioButton(QStringLiteral("Mensual"), pFiltroPeriodo);
     rTrimestral = new QRadioButton(QStringLiteral("Trimestral"), pFiltroPeriodo);
     rAnual = new QRadioButton(QStringLiteral("Anual"), pFiltroPeriodo);
@@ -108,27 +170,48 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
     filtro->addWidget(rAnual);
     filtro->addStretch();
     pFiltroPeriodo->setFixedHeight(0);
-    buildViews();
+    auto* diferencias = new QVBoxLayout(panelDiferencias);
+    diferencias->setContentsMargins(0, 0, 0, 0);
+    diferencias->setSpacing(0);
+    diferencias->addWidget(pFiltroPeriodo);
+    panelDiferencias->hide();
     buildNotas();
 
     panelBottom = new TGradientPanel(central);
     panelBottom->setFixedHeight(56);
     panelBottom->setColors(Qt::white, QColor(166, 202, 240));
-    bSalir = new QPushButton(QStringLiteral("&Cerrar"), panelBottom);
+    bSalir = new QPushButton(QStringLiteral("Ce&rrar"), panelBottom);
     bSalir->setMinimumSize(100, 32);
     auto* bottom = new QHBoxLayout(panelBottom);
     bottom->setContentsMargins(12, 8, 16, 8);
     bottom->addStretch();
     bottom->addWidget(bSalir);
 
+    // The user sizes the views, the differences and the notes; the window remembers it.
+    splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(centralArea);
+    splitter->addWidget(panelDiferencias);
+    splitter->addWidget(panelNotas);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(2, 0);
+
     layout->addWidget(Header);
     layout->addWidget(atPages);
-    layout->addWidget(pFiltroPeriodo);
-    layout->addWidget(centralArea, 1);
-    layout->addWidget(panelNotas);
+    layout->addWidget(splitter, 1);
     layout->addWidget(panelBottom);
+    ordenTabulacion();
 
     connectHandlers();
+    alturaDiferencias_ = TAjustesVentana::leerEntero(kAlturaDiferencias, 0);
+    alturaNotas_ = TAjustesVentana::leerEntero(kAlturaNotas, 164);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        if (!panelDiferencias->isHidden())
+            alturaDiferencias_ = panelDiferencias->height();
+        if (!panelNotas->isHidden())
+            alturaNotas_ = panelNotas->height();
+    });
 
     // FormCreate: the values of a new window, then, when the database opens, the company of
     // the project record (none yet at start-up).
@@ -201,7 +284,6 @@ QWidget* TfrmMain2::buildPageExtracto() {
     lFileName = label(QStringLiteral("Extracto a cargar:"), page);
     edFileName = new TFileNameEdit(page);
     edFileName->setFilter(QStringLiteral("Todos los ficheros (*)"));
-    edFileName->setMinimumWidth(420);
     lExtractoEB = label(QStringLiteral("Entidad bancaria:"), page);
     cbExtractoEB = new QComboBox(page);
     cbExtractoEB->setEditable(true);
@@ -219,24 +301,13 @@ QWidget* TfrmMain2::buildPageExtracto() {
     bSiguienteE->hide();
     bCancelarE->hide();
 
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(lFileName, 0, 0);
-    grid->addWidget(edFileName, 0, 1, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bAnteriorE);
-    buttons->addWidget(bSiguienteE);
-    buttons->addWidget(bCancelarE);
-    grid->addLayout(buttons, 0, 3);
+    auto* grid = paginaCarga(page, lFileName, edFileName, {bAnteriorE, bSiguienteE, bCancelarE});
     grid->addWidget(lExtractoEB, 1, 0);
     grid->addWidget(cbExtractoEB, 1, 1);
     grid->addWidget(eExtractoEB, 1, 1);
     grid->addWidget(cEntidadBancaria, 1, 2);
     grid->addWidget(lExtractoCuenta, 2, 0);
     grid->addWidget(eExtractoCuenta, 2, 1);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(3, 1);
     return page;
 }
 
@@ -246,7 +317,6 @@ QWidget* TfrmMain2::buildPageMayor() {
     edFileNameMayor = new TFileNameEdit(page);
     edFileNameMayor->setFilter(
         QStringLiteral("Mayor (*.csv *.CSV *.xls *.XLS *.xlsx *.XLSX);;Todos los ficheros (*)"));
-    edFileNameMayor->setMinimumWidth(420);
     lCodigoCuentaM = label(QStringLiteral("Código de cuenta:"), page);
     eMayorCodigoCuenta = new QLineEdit(page);
     lNombreCuentaM = label(QStringLiteral("Nombre cuenta:"), page);
@@ -259,54 +329,40 @@ QWidget* TfrmMain2::buildPageMayor() {
     bSiguienteM = makeGlowButton(QStringLiteral("&Siguiente"), QString(), page);
     bCancelarM = makeGlowButton(QStringLiteral("&Cancelar"), QString(), page);
 
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(lFileNameMayor, 0, 0);
-    grid->addWidget(edFileNameMayor, 0, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bAnteriorM);
-    buttons->addWidget(bSiguienteM);
-    buttons->addWidget(bCancelarM);
-    grid->addLayout(buttons, 0, 2);
+    auto* grid =
+        paginaCarga(page, lFileNameMayor, edFileNameMayor, {bAnteriorM, bSiguienteM, bCancelarM});
     grid->addWidget(lCodigoCuentaM, 1, 0);
     grid->addWidget(eMayorCodigoCuenta, 1, 1);
     grid->addWidget(lNombreCuentaM, 2, 0);
     grid->addWidget(eMayorCuentaName, 2, 1);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(3, 1);
     return page;
 }
 
 QWidget* TfrmMain2::buildPageConciliacion() {
     auto* page = new QWidget;
-    auto* group = new TToolGroup(QStringLiteral("Informe"), page);
+    bAnteriorI = makeGlowButton(QStringLiteral("&Anterior"), QString(), page);
     bGenerarInforme = makeGlowButton(QStringLiteral("&Generar informe"),
-                                     QStringLiteral(":/icons/spreadsheet.png"), group);
-    bAnteriorI = makeGlowButton(QStringLiteral("&Anterior"), QString(), group);
-    bCancelarI = makeGlowButton(QStringLiteral("&Cancelar"), QString(), group);
-    group->addWidget(bGenerarInforme);
-    group->addWidget(bAnteriorI);
-    group->addWidget(bCancelarI);
-    bExcel = makeGlowButton(QString(), QStringLiteral(":/icons/spreadsheet.png"), group);
+                                     QStringLiteral(":/icons/spreadsheet.png"), page);
+    bCancelarI = makeGlowButton(QStringLiteral("&Cancelar"), QString(), page);
+    bExcel = makeGlowButton(QString(), QStringLiteral(":/icons/spreadsheet.png"), page);
     bExcel->setToolTip(QStringLiteral("Exportar a CSV"));
     bExcel->hide();
     auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(group);
+    row->setContentsMargins(8, 6, 8, 6);
     row->addStretch();
+    row->addWidget(bExcel);
+    // "Generar informe" takes the place of "Siguiente": the forward step stays where it was.
+    row->addLayout(navegacion({bAnteriorI, bGenerarInforme, bCancelarI}));
+    row->setAlignment(Qt::AlignTop);
     return page;
 }
 
 QWidget* TfrmMain2::buildPageConciliacionOld() {
     auto* page = new QWidget;
-    eFechaInicio = new QDateEdit(page);
-    eFechaFin = new QDateEdit(page);
-    for (QDateEdit* e : {eFechaInicio, eFechaFin}) {
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(true);
+    eFechaInicio = new TDateField(page);
+    eFechaFin = new TDateField(page);
+    for (TDateField* e : {eFechaInicio, eFechaFin})
         e->setDate(QDate::currentDate());
-    }
     auto* row = new QHBoxLayout(page);
     row->addWidget(new QLabel(QStringLiteral("Desde:"), page));
     row->addWidget(eFechaInicio);
@@ -362,6 +418,9 @@ void TfrmMain2::buildViews() {
     const int conWidths[TConModel::ColumnCount] = {10, 150, 400, 100, 100, 100, 100, 200, 90};
     for (int c = 0; c < TConModel::ColumnCount; ++c)
         vstCon->setColumnWidth(c, conWidths[c]);
+    // The description takes what the other columns leave, so that the grid fills its width
+    // and opens at its left edge.
+    vstCon->header()->setSectionResizeMode(TConModel::ColConcepto, QHeaderView::Stretch);
 
     proyectoModel_ = new TProyectoModel(state().arbol, cambios, this);
     proyectoHeader_ = new TProyectoHeader(state().arbol, vstProyecto);
@@ -386,11 +445,27 @@ void TfrmMain2::buildViews() {
             &TfrmMain2::bNuevaConciliacionEBClick);
     connect(PopUpCB->addAction(QStringLiteral("Nueva conciliación")), &QAction::triggered, this,
             &TfrmMain2::bNuevaConciliacionCBClick);
+    PopUpCon = new QMenu(this);
+    const std::pair<QString, int> acciones[] = {
+        {QStringLiteral("Abrir informe\tIntro"), TProyectoModel::ColInforme},
+        {QStringLiteral("Abrir Excel conciliación"), TProyectoModel::ColExcel},
+        {QStringLiteral("Ver extracto"), TProyectoModel::ColExtracto},
+        {QStringLiteral("Ver mayor"), TProyectoModel::ColMayor},
+        {QStringLiteral("Nuevo informe con otras fechas o periodicidad..."),
+         TProyectoModel::ColFechaInicio},
+    };
+    for (const auto& [texto, columna] : acciones)
+        connect(PopUpCon->addAction(texto), &QAction::triggered, this,
+                [this, columna = columna] { vstProyectoColumnDblClick(columna); });
+    PopUpCon->addSeparator();
+    connect(PopUpCon->addAction(QStringLiteral("Eliminar\tSupr")), &QAction::triggered, this,
+            &TfrmMain2::bEliminarConciliacionClick);
 }
 
 void TfrmMain2::buildNotas() {
     panelNotas = new QWidget(centralWidget());
-    panelNotas->setFixedHeight(164);
+    panelNotas->setMinimumHeight(80);
+    panelNotas->resize(panelNotas->width(), 164);
     lNotas = new QLabel(QStringLiteral("Notas:"), panelNotas);
     edNotas = new QPlainTextEdit(panelNotas);
     edNotas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -450,9 +525,54 @@ void TfrmMain2::connectHandlers() {
         vstProyectoColumnDblClick(index.column());
     });
     connect(vstProyecto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QMenu* menu = vstProyectoGetPopupMenu(vstProyecto->indexAt(pos)))
-            menu->exec(vstProyecto->viewport()->mapToGlobal(pos));
+        if (proyectoModel_->nodo(vstProyecto->indexAt(pos)) ==
+            proyectoModel_->nodo(vstProyecto->currentIndex()))
+            abrirMenuConciliacion(pos);
     });
+    // The keyboard reaches what the mouse does: Enter opens the report (or opens and closes a
+    // bank or account), Delete deletes, the menu key and Shift+F10 show the node's menu.
+    vstProyecto->installEventFilter(new TTeclasArbol(vstProyecto, [this](QEvent* event) {
+        const QModelIndex actual = vstProyecto->currentIndex();
+        if (event->type() == QEvent::ContextMenu) {
+            if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
+                return false;
+            abrirMenuConciliacion(vstProyecto->visualRect(actual).center());
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(actual);
+        if (k->key() == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier)) {
+            abrirMenuConciliacion(vstProyecto->visualRect(actual).center());
+            return true;
+        }
+        if (!nodo || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (nodo->datos.fNivel == 3)
+                vstProyectoColumnDblClick(TProyectoModel::ColInforme);
+            else
+                vstProyecto->setExpanded(actual.siblingAtColumn(0),
+                                         !vstProyecto->isExpanded(actual.siblingAtColumn(0)));
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete) {
+            bEliminarConciliacionClick();
+            return true;
+        }
+        return false;
+    }));
+}
+
+void TfrmMain2::abrirMenuConciliacion(const QPoint& pos) {
+    const QModelIndex actual = vstProyecto->currentIndex();
+    QMenu* menu = vstProyectoGetPopupMenu(actual);
+    const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(actual);
+    if (!menu && nodo && nodo->datos.fNivel == 3)
+        menu = PopUpCon;
+    if (menu)
+        menu->exec(vstProyecto->viewport()->mapToGlobal(pos));
 }
 
 void TfrmMain2::setCaptionVersion() {
@@ -623,7 +743,61 @@ void TfrmMain2::bSalirClick() {
 }
 
 void TfrmMain2::closeEvent(QCloseEvent* event) {
+    TAjustesVentana::guardarGeometria(kVentana, *this);
+    if (alturaDiferencias_ > 0)
+        TAjustesVentana::guardarEntero(kAlturaDiferencias, alturaDiferencias_);
+    TAjustesVentana::guardarEntero(kAlturaNotas, alturaNotas_);
     event->accept();
+}
+
+void TfrmMain2::mostrarVentana() {
+    if (TAjustesVentana::restaurarGeometria(kVentana, *this))
+        show();
+    else
+        showMaximized();
+}
+
+void TfrmMain2::ajustarSplitter() {
+    // The splitter shares out what is left between its handles in proportion to the sizes it
+    // is given: only sizes that add up to that room are kept as they are.
+    // A window not shown yet has no heights to share; the next step shown sets them.
+    if (!splitter->isVisible())
+        return;
+    int visibles = 0;
+    for (int i = 0; i < splitter->count(); ++i)
+        visibles += splitter->widget(i)->isHidden() ? 0 : 1;
+    const int total = splitter->height() - splitter->handleWidth() * std::max(visibles - 1, 0);
+    QList<int> alturas{0, 0, 0};
+    int resto = total;
+    if (!panelNotas->isHidden()) {
+        alturas[2] = alturaNotas_;
+        resto -= alturas[2];
+    }
+    if (!panelDiferencias->isHidden()) {
+        // The first time, most of the room goes to the differences: they are what the user
+        // selected the reconciliation for.
+        alturas[1] = alturaDiferencias_ > 0 ? alturaDiferencias_ : resto * 3 / 5;
+        resto -= alturas[1];
+    }
+    alturas[0] = std::max(resto, 100);
+    QSignalBlocker block(splitter);
+    splitter->setSizes(alturas);
+    // The row the user chose stays in sight when the panes below take room.
+    QTimer::singleShot(0, vstProyecto, [this] {
+        if (vstProyecto->isVisible() && vstProyecto->currentIndex().isValid())
+            vstProyecto->scrollTo(vstProyecto->currentIndex());
+    });
+}
+
+void TfrmMain2::ordenTabulacion() {
+    // The tool pages come first (their fields before their step buttons, as they were made),
+    // then the views, the period filter and differences, the notes and "Cerrar".
+    const QList<QWidget*> abajo{vstActividad, vstCon,      vstMayor, vstExtracto, vstProyecto,
+                                rMensual,     rTrimestral, rAnual,   edNotas,     eRealizadoPor,
+                                bGuardar,     bBorrar,     bSalir};
+    setTabOrder(eFechaFin, abajo.first());
+    for (qsizetype i = 1; i < abajo.size(); ++i)
+        setTabOrder(abajo[i - 1], abajo[i]);
 }
 
 void TfrmMain2::atPagesTabChanged(int index) {

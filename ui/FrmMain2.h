@@ -12,15 +12,16 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QToolButton;
 class QTreeView;
+class TDateField;
 class TDbConnection;
 class TDialogKit;
 class TFileNameEdit;
@@ -45,6 +46,8 @@ class TfrmMain2 : public QMainWindow {
     explicit TfrmMain2(TDialogKit& kit, QWidget* parent = nullptr);
     ~TfrmMain2() override;
 
+    // Shows the window as the user left it at the last close (maximised the first time).
+    void mostrarVentana();
     // Loads the company whose code is in the project record.
     void doUpdateProject();
     // Shows step `paso` (0 to 3); `viendo` shows a stored input in step 1 or 2.
@@ -158,13 +161,17 @@ class TfrmMain2 : public QMainWindow {
     QToolButton* bGenerarInforme = nullptr;
     QToolButton* bAnteriorI = nullptr;
     QToolButton* bCancelarI = nullptr;
-    QDateEdit* eFechaInicio = nullptr;
-    QDateEdit* eFechaFin = nullptr;
+    TDateField* eFechaInicio = nullptr;
+    TDateField* eFechaFin = nullptr;
     // Period filter bar, kept at zero height.
     QWidget* pFiltroPeriodo = nullptr;
     QRadioButton* rMensual = nullptr;
     QRadioButton* rTrimestral = nullptr;
     QRadioButton* rAnual = nullptr;
+    // The views' area, the selected reconciliation's differences and the notes, one above the
+    // other; the user moves the borders between them.
+    QSplitter* splitter = nullptr;
+    QWidget* panelDiferencias = nullptr;
     // Views, all in one area.
     QWidget* centralArea = nullptr;
     QTreeView* vstActividad = nullptr;
@@ -184,6 +191,8 @@ class TfrmMain2 : public QMainWindow {
     QPushButton* bBorrar = nullptr;
     QMenu* PopUpEB = nullptr;
     QMenu* PopUpCB = nullptr;
+    // A reconciliation's menu: every action a double click on one of its columns reaches.
+    QMenu* PopUpCon = nullptr;
 
     static constexpr int kNotasMaxLength = 1024;
 
@@ -206,6 +215,12 @@ class TfrmMain2 : public QMainWindow {
     void buildViews();
     void buildNotas();
     void connectHandlers();
+    // Tab goes through the window top to bottom.
+    void ordenTabulacion();
+    // The splitter's panes at the heights the user gave them.
+    void ajustarSplitter();
+    // The reconciliation menu for the focused node, at `pos` of the tree's viewport.
+    void abrirMenuConciliacion(const QPoint& pos);
     void applyPaso(const TPasoVista& v);
     TPasoHechos hechos() const;
     void loadEmpresa();
@@ -246,4 +261,7 @@ class TfrmMain2 : public QMainWindow {
     TMovimientosSortProxy* mayorSort_ = nullptr;
     TPasoVista pasoVista_;
     int paso_ = 0;
+    // Heights of the differences and notes panes, as the user left them.
+    int alturaDiferencias_ = 0;
+    int alturaNotas_ = 164;
 };

@@ -2,7 +2,6 @@
 // selected reconciliation with its observations and note, and the report button.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
@@ -25,6 +26,7 @@
 #include "reports/CryptUtils.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
+#include "ui/DateField.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
@@ -40,7 +42,7 @@ const QString kCambiosParametros = QStringLiteral(
     "Se han cambiado parámetros de la conciliación, para añadir observaciones tendrá que "
     "generar una nueva conciliación ");
 
-QString fechaTexto(const QDateEdit* e) {
+QString fechaTexto(const TDateField* e) {
     return TCustomDateUtils::dateToString(fromQDate(e->date()), QStringLiteral("/"));
 }
 
@@ -185,24 +187,34 @@ void TfrmMain2::refreshDiferencias() {
 
 void TfrmMain2::applySeleccion() {
     auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
+    auto* abajo = qobject_cast<QVBoxLayout*>(panelDiferencias->layout());
     const bool seleccion = paso_ == 0 && state().fConciliacionSelected > 0;
-    // Step 0 with a reconciliation selected: its differences under the tree, the period
-    // filter and the note with its "Guardar" button.
-    grid->removeWidget(vstCon);
-    grid->addWidget(vstCon, seleccion ? 1 : 0, 0);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, seleccion ? 2 : 0);
-    if (paso_ != 0)
-        return;
-    vstActividad->hide();
-    vstCon->setVisible(seleccion && conciliador().canShowImportes());
-    pFiltroPeriodo->setFixedHeight(seleccion ? 28 : 0);
-    rTrimestral->setVisible(seleccion);
-    rAnual->setVisible(seleccion);
-    panelNotas->setVisible(seleccion);
-    for (QWidget* w : std::initializer_list<QWidget*>{lNotas, lRealizadoPor, eRealizadoPor, lFecha,
-                                                      lFechaRealizado, bGuardar})
-        w->setVisible(seleccion);
+    // Step 0 with a reconciliation selected: its differences in the pane under the tree, with
+    // the period filter, and the note with its "Guardar" button; otherwise the result tree
+    // shares the views' place.
+    if (seleccion && vstCon->parentWidget() != panelDiferencias) {
+        grid->removeWidget(vstCon);
+        abajo->addWidget(vstCon, 1);
+    } else if (!seleccion && vstCon->parentWidget() != centralArea) {
+        abajo->removeWidget(vstCon);
+        vstCon->setParent(centralArea);
+        grid->addWidget(vstCon, 0, 0);
+        vstCon->stackUnder(vstMayor);
+    }
+    ordenTabulacion();
+    panelDiferencias->setVisible(seleccion);
+    if (paso_ == 0) {
+        vstActividad->hide();
+        vstCon->setVisible(seleccion && conciliador().canShowImportes());
+        pFiltroPeriodo->setFixedHeight(seleccion ? 28 : 0);
+        rTrimestral->setVisible(seleccion);
+        rAnual->setVisible(seleccion);
+        panelNotas->setVisible(seleccion);
+        for (QWidget* w : std::initializer_list<QWidget*>{lNotas, lRealizadoPor, eRealizadoPor,
+                                                          lFecha, lFechaRealizado, bGuardar})
+            w->setVisible(seleccion);
+    }
+    ajustarSplitter();
 }
 
 void TfrmMain2::rMensualClick() {

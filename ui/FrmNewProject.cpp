@@ -33,8 +33,9 @@ TfrmNewProject::TfrmNewProject(TNewProjectData& data, QWidget* parent)
     eEjercicio->setFixedWidth(47);
     bGuardar = new QPushButton(QStringLiteral("&Guardar y salir"), this);
     bSalir = new QPushButton(QStringLiteral("&Salir"), this);
-    bGuardar->setAutoDefault(false);
     bSalir->setAutoDefault(false);
+    // Enter in any field stores the company, as "&Guardar y salir" does.
+    bGuardar->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(20, 16, 20, 8);
@@ -57,6 +58,8 @@ TfrmNewProject::TfrmNewProject(TNewProjectData& data, QWidget* parent)
     layout->addLayout(buttons);
     setTabOrder(eCod, edNombre);
     setTabOrder(edNombre, eEjercicio);
+    setTabOrder(eEjercicio, bGuardar);
+    setTabOrder(bGuardar, bSalir);
 
     connect(bGuardar, &QPushButton::clicked, this, &TfrmNewProject::bGuardarClick);
     connect(bSalir, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,8 +122,11 @@ TfrmOpenProject::TfrmOpenProject(TDialogKit& kit, TOpenProjectData& data, QWidge
     cbEjercicio->setMinimumWidth(90);
     edBusqueda = new QLineEdit(tbEmpresas);
     edBusqueda->setMinimumWidth(180);
-    edBusqueda->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\w ]*")), edBusqueda));
+    // Every letter of a company name: ñ, accents, ü, and the signs names carry.
+    edBusqueda->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\p{L}\\p{N} '’&.,\\-/()ºª·]*"),
+                           QRegularExpression::UseUnicodePropertiesOption),
+        edBusqueda));
     bSalir = new QPushButton(QStringLiteral("Salir"), tbEmpresas);
     for (QPushButton* b : {bSeleccionar, bNuevo, bEliminar, bSalir})
         b->setAutoDefault(false);
@@ -177,8 +181,31 @@ TfrmOpenProject::TfrmOpenProject(TDialogKit& kit, TOpenProjectData& data, QWidge
     connect(bEliminar, &QPushButton::clicked, this, &TfrmOpenProject::bEliminarClick);
     connect(bSalir, &QPushButton::clicked, this, &TfrmOpenProject::bSalirClick);
     connect(vst, &QTreeView::doubleClicked, this, &TfrmOpenProject::vstDblClick);
+    // Enter on a line opens it, as a double click does; from the search box Enter or Down goes
+    // to the list.
+    vst->installEventFilter(this);
+    edBusqueda->installEventFilter(this);
     connect(edBusqueda, &QLineEdit::textChanged, this, &TfrmOpenProject::fillEmpresas);
     connect(cbEjercicio, &QComboBox::currentIndexChanged, this, &TfrmOpenProject::fillEmpresas);
+}
+
+bool TfrmOpenProject::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool intro = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == vst && intro) {
+        if (vst->currentIndex().isValid())
+            vstDblClick(vst->currentIndex());
+        return true;
+    }
+    if (watched == edBusqueda && (intro || key == Qt::Key_Down) && model->rowCount() > 0) {
+        if (!vst->currentIndex().isValid())
+            vst->setCurrentIndex(model->index(0, 0));
+        vst->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmOpenProject::fillEjercicios() {
@@ -258,6 +285,7 @@ void TfrmOpenProject::mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* pa
     window.fCodEmpresa = aCodEmpresa;
     window.fillEjercicios();
     window.fillEmpresas();
+    window.edBusqueda->setFocus();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = window.frameGeometry();
         r.moveCenter(screen->availableGeometry().center());

@@ -69,6 +69,9 @@ class TfrmOpenProject : public QDialog {
     QTreeView* vst = nullptr;
     TEmpresasModel* model = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     TDialogKit& kit_;
     TOpenProjectData& data_;

@@ -3,7 +3,6 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractProxyModel>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeView>
+#include "ui/DateField.h"
 
 #include "core/CustomDateUtils.h"
 #include "desk/ConModel.h"

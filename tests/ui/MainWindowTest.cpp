@@ -71,7 +71,7 @@ TEST_F(MainWindow, CreatedHiddenWithCaptionAndStepZero) {
     EXPECT_EQ(w.atPages->height(), 100);
     EXPECT_EQ(w.pFiltroPeriodo->height(), 0);
     EXPECT_EQ(w.panelNotas->height(), 164);
-    EXPECT_EQ(w.bSalir->text(), QStringLiteral("&Cerrar"));
+    EXPECT_EQ(w.bSalir->text(), QStringLiteral("Ce&rrar"));
     EXPECT_EQ(w.proyectoModel()->columnCount(), 10);
 }
 

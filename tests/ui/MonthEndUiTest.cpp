@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
+#include "ui/DateField.h"
 
 #include "desk/ConModel.h"
 #include "desk/ConciliacionRun.h"

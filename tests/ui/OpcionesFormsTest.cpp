@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include "ui/DateField.h"
 
 #include "core/CustomDateUtils.h"
 #include "tests/ui/UiTestSupport.h"

@@ -29,6 +29,7 @@ class DesktopProgram {
     explicit DesktopProgram(const QString& folder) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
         p_.setProcessEnvironment(env);
         p_.setWorkingDirectory(folder);
         p_.start(QStringLiteral(PARDELIA_APP_PATH), QStringList());

@@ -45,12 +45,15 @@ inline void onNextModal(std::function<void(QWidget*)> action) {
 #include "core/Global.h"
 #include "core/ScriptedDialogKit.h"
 #include "tests/support/TestSupport.h"
+#include "ui/AjustesVentana.h"
 
 // A per-test folder that is both the working folder (pdl.ini, datos/) and the program folder
 // (projects/, TEMP/), the process-wide settings and project record, and a scripted dialog kit.
 class TUiFixture : public ::testing::Test {
   protected:
     TUiFixture() : dir(true) {
+        // Each test starts with windows that remember nothing.
+        TAjustesVentana::olvidar();
         TDiskLayout::setProgramFolder(dir.path());
         objects = std::make_unique<TAppObjects>();
     }
