@@ -59,6 +59,8 @@ TDateField::TDateField(QWidget* parent)
     row->addWidget(edit_, 1);
     row->addWidget(calendar_);
     setFocusProxy(edit_);
+    // A mark shown beside the field must not squeeze it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     edit_->installEventFilter(new TCalendarKeys(this, [this] { showCalendar(); }));
     connect(edit_, &QLineEdit::textChanged, this, &TDateField::onTextChanged);
     // A valid date is shown in full once the user leaves the field; an invalid one stays.

@@ -22,6 +22,18 @@ TFileNameEdit::TFileNameEdit(QWidget* parent, Mode mode)
     layout->addWidget(browse_);
     setFocusProxy(edit_);
     connect(browse_, &QToolButton::clicked, this, &TFileNameEdit::browse);
+    // From the keyboard: Enter on the name of an existing file takes it as the dialog would;
+    // on anything else it opens the dialog.
+    // (A save field leaves Enter to its dialog's default button.)
+    if (mode_ == Mode::Open)
+        connect(edit_, &QLineEdit::returnPressed, this, [this] {
+            if (QFileInfo(fileName().trimmed()).isFile()) {
+                setFileName(QDir::toNativeSeparators(fileName().trimmed()));
+                emit afterDialog(fileName());
+            } else {
+                browse();
+            }
+        });
 }
 
 QString TFileNameEdit::fileName() const {

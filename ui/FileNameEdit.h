@@ -8,7 +8,8 @@ class QToolButton;
 
 // A file-name field with a browse button. The button opens the platform's file dialog; when
 // the user picks a file the field shows it and `afterDialog` is emitted. Typing into the field
-// emits nothing.
+// emits nothing until Enter: the typed name of an existing file is then taken as if chosen
+// (in the open mode), and anything else opens the dialog.
 class TFileNameEdit : public QWidget {
     Q_OBJECT
   public:

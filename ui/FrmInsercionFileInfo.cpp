@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -182,6 +181,12 @@ TfrmInsercionFileInfo::TfrmInsercionFileInfo(TDialogKit& kit, const QString& aHe
     body->addLayout(buttons);
     layout->addLayout(body, 1);
 
+    // Tab follows the window top to bottom: the special entries under the columns, the header
+    // box, then the buttons as they stand, left to right.
+    const QList<QWidget*> orden{cbFormatoFecha, eApertura,  eRegularizacion, eCierre, cbHeader,
+                                bAnterior,      bSiguiente, bSave,           bClose};
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
     connect(bClose, &QPushButton::clicked, this, &TfrmInsercionFileInfo::bCloseClick);
     connect(bSave, &QPushButton::clicked, this, &TfrmInsercionFileInfo::bSaveClick);
     connect(bSiguiente, &QPushButton::clicked, this, &TfrmInsercionFileInfo::showPasoEspeciales);
@@ -245,18 +250,22 @@ void TfrmInsercionFileInfo::fillPreview() {
         lHaber->setText(p.captionHaber);
     }
     preview->setPreview(std::move(p));
+    ajustarColumnas();
+}
+
+void TfrmInsercionFileInfo::ajustarColumnas() {
     // Each column as wide as its text (at least the 80 pixels of a short field, at most what
     // leaves room for its neighbours); the user can still drag it.
-    const QFontMetrics fm(vst->font());
-    // The cell's own text margins, as the item delegate leaves them.
-    const int margen =
-        2 * (vst->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vst) + 1);
     for (int c = 0; c < preview->columnCount(); ++c) {
-        int texto = 0;
-        for (int r = 0; r < preview->rowCount(); ++r)
-            texto = std::max(texto, fm.horizontalAdvance(preview->index(r, c).data().toString()));
-        vst->setColumnWidth(c, std::clamp(texto + margen, 80, 360));
+        vst->resizeColumnToContents(c);
+        vst->setColumnWidth(c, std::clamp(vst->columnWidth(c), 80, 360));
     }
+}
+
+void TfrmInsercionFileInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only a shown grid measures every line it previews; measured once the window is up.
+    QTimer::singleShot(0, this, &TfrmInsercionFileInfo::ajustarColumnas);
 }
 
 void TfrmInsercionFileInfo::applyPropuesta(const TPropuestaColumnas& propuesta) {

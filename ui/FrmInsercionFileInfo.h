@@ -91,7 +91,11 @@ class TfrmInsercionFileInfo : public QDialog {
     QPushButton* bSiguiente = nullptr;
     QPushButton* bAnterior = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void ajustarColumnas();
     QComboBox* makeSelector();
     void updateSiguiente();
     void fillPreview();

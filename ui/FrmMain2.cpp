@@ -1,5 +1,6 @@
 #include "ui/FrmMain2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -401,6 +402,7 @@ void TfrmMain2::buildViews() {
         view->setColumnWidth(TMovimientosModel::ColConcepto, 500);
         view->setColumnWidth(TMovimientosModel::ColDebe, 100);
         view->setColumnWidth(TMovimientosModel::ColHaber, 100);
+        view->header()->setSectionResizeMode(TMovimientosModel::ColConcepto, QHeaderView::Stretch);
     }
 
     actividadModel_ = new TActividadModel(conciliador().actividad(), cambios, this);
@@ -469,10 +471,14 @@ void TfrmMain2::buildNotas() {
     lNotas = new QLabel(QStringLiteral("Notas:"), panelNotas);
     edNotas = new QPlainTextEdit(panelNotas);
     edNotas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edNotas->setTabChangesFocus(true);
     lRealizadoPor = new QLabel(QStringLiteral("Realizado por :"), panelNotas);
     eRealizadoPor = new QLineEdit(panelNotas);
     lFecha = new QLabel(QStringLiteral("Fecha :"), panelNotas);
     lFechaRealizado = new QLabel(panelNotas);
+    // Room for a date, so that the author's field keeps its width once one is shown.
+    lFechaRealizado->setMinimumWidth(
+        lFechaRealizado->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
     bGuardar = new QPushButton(QStringLiteral("Guardar"), panelNotas);
     bBorrar = new QPushButton(QStringLiteral("Borrar"), panelNotas);
     for (QWidget* w : std::initializer_list<QWidget*>{lNotas, lRealizadoPor, eRealizadoPor, lFecha,
@@ -669,11 +675,16 @@ TPasoHechos TfrmMain2::hechos() const {
 }
 
 void TfrmMain2::setPaso(int paso, bool viendo) {
+    // Viewing a stored input is the only case where steps 1 and 2 show the "Informes" tab.
+    const bool viendoAntes = (paso_ == 1 || paso_ == 2) && pasoVista_.tabProyecto;
+    const bool otro = paso != paso_ || (viendo && (paso == 1 || paso == 2)) != viendoAntes;
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
     if (paso_ == 3)
         escritorio_->loadActividad();
     applyPaso(pasoVista_);
+    if (otro)
+        enfocarPaso(true);
 }
 
 void TfrmMain2::applyPaso(const TPasoVista& v) {
@@ -736,6 +747,27 @@ void TfrmMain2::applyPaso(const TPasoVista& v) {
         atPages->setFixedHeight(*v.alturaPager);
     panelNotas->setVisible(v.panelNotas);
     applySeleccion();
+    enfocarPaso(false);
+}
+
+void TfrmMain2::enfocarPaso(bool pasoNuevo) {
+    // The keyboard follows the user into a new step, and within one a control that went out
+    // of sight (or "Cerrar", where Qt moves the focus after the last view) hands it to the
+    // step's own control.
+    QWidget* actual = QApplication::focusWidget();
+    if (!isVisible() || (actual && actual->window() != this))
+        return;
+    if (!pasoNuevo && actual && actual != bSalir && actual->isVisible())
+        return;
+    // Viewing a stored input shows the "Informes" tab with the step's: the view is the place.
+    QWidget* destino = vstProyecto;
+    if (paso_ == 1)
+        destino = pasoVista_.tabProyecto ? static_cast<QWidget*>(vstExtracto) : edFileName;
+    else if (paso_ == 2)
+        destino = pasoVista_.tabProyecto ? static_cast<QWidget*>(vstMayor) : edFileNameMayor;
+    else if (paso_ == 3)
+        destino = bGenerarInforme;
+    destino->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain2::bSalirClick() {

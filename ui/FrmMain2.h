@@ -217,6 +217,8 @@ class TfrmMain2 : public QMainWindow {
     void connectHandlers();
     // Tab goes through the window top to bottom.
     void ordenTabulacion();
+    // The focus on the step's own control: always in a new step, otherwise when it was lost.
+    void enfocarPaso(bool pasoNuevo);
     // The splitter's panes at the heights the user gave them.
     void ajustarSplitter();
     // The reconciliation menu for the focused node, at `pos` of the tree's viewport.

@@ -28,6 +28,8 @@ TMemoDialog::TMemoDialog(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
     memo = new QPlainTextEdit(this);
     memo->setPlainText(kPlaceholder);
+    // Tab leaves the memo for the author and the buttons instead of typing a tab.
+    memo->setTabChangesFocus(true);
 
     auto* bottom = new TGradientPanel(this);
     bottom->setFixedHeight(56);

@@ -258,6 +258,8 @@ TEST_F(ColumnMapping, TypingIntoAFocusedSelectorReplacesItsZero) {
     TFileDataInfo info = TFileDataInfo::sinColumnas(textFile(3));
     show(info, true, [&](TfrmInsercionFileInfo& w) {
         w.activateWindow();
+        // The focus arrives only in an active window (activation is asynchronous).
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.cbFecha->setFocus(Qt::MouseFocusReason);
         QTest::qWait(20);
         QTest::keyClicks(w.cbFecha->lineEdit(), QStringLiteral("3"));

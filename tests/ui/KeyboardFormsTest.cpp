@@ -22,6 +22,7 @@
 #include <set>
 
 #include "desk/ProyectoModel.h"
+#include "import/ColumnMapper.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/DateField.h"
 #include "ui/FileNameEdit.h"
@@ -232,6 +233,28 @@ TEST_F(KeyboardForms, TabGoesTopToBottom) {
         data.desconectar();
     }
     {
+        TFileDataInfo info = TFileDataInfo::sinColumnas(QString());
+        TfrmInsercionFileInfo f(kit, QStringLiteral("Información extracto"), info, true);
+        const QList<QWidget*> expected{f.vst,
+                                       f.cbAsiento,
+                                       f.cbFecha,
+                                       f.cbSubcuenta,
+                                       f.cbConcepto,
+                                       f.cbNombreSubcuenta,
+                                       f.cbDocumento,
+                                       f.cbDebe,
+                                       f.cbHaber,
+                                       f.edThousandSeparator,
+                                       f.edDecimalSeparator,
+                                       f.edFechaDateSeparator,
+                                       f.cbFormatoFecha,
+                                       f.cbHeader,
+                                       f.bSave,
+                                       f.bClose};
+        EXPECT_EQ(tabChain(&f, f.vst, expected), expected);
+        f.close();
+    }
+    {
         TfrmMain2 w(kit);
         w.setPaso(1, false);
         const QList<QWidget*> expected{
@@ -339,6 +362,59 @@ TEST_F(KeyboardForms, CompanySearchTakesSpanishLettersAndIgnoresAccents) {
     TfrmOpenProject::terminarAplicacion() = [] {};
     TfrmOpenProject::mostrar(kit, elegido);
     EXPECT_EQ(elegido, QStringLiteral("P2"));
+}
+
+// The statement's columns, chosen as the user would in the mapping window.
+class TMapperExtracto : public TColumnMapper {
+  public:
+    void showV2(const QString&, TFileDataInfo& fileInfo, bool) override {
+        TColumnChoices c;
+        c.fecha = QStringLiteral("1");
+        c.concepto = QStringLiteral("2");
+        c.debe = QStringLiteral("3");
+        c.haber = QStringLiteral("4");
+        QString error;
+        EXPECT_TRUE(saveColumnChoices(c, fileInfo, error)) << error.toStdString();
+    }
+};
+
+// Through the steps without a mouse: Enter on a typed file name loads it, the access keys
+// move between steps, and Alt+C asks before cancelling instead of closing the program.
+TEST_F(KeyboardForms, StepsByKeyboardAndAltCNeverCloses) {
+    addEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos"), 2019);
+    TAppObjects::project().fCodEmpresa = QStringLiteral("0001");
+    TfrmMain2 w(kit);
+    TMapperExtracto mapper;
+    w.setColumnMapper(&mapper);
+    w.doUpdateProject();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.bNuevaConciliacion->click();
+    ASSERT_EQ(w.paso(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.edFileName->edit());
+
+    QTest::keyClicks(w.edFileName->edit(), testDataPath(QStringLiteral("ui/extracto.csv")));
+    QTest::keyClick(w.edFileName->edit(), Qt::Key_Return);
+    EXPECT_EQ(w.vstExtracto->model()->rowCount(), 4);
+    // An access key clicks its button after the button's short press animation.
+    const auto pulsar = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(300);
+    };
+    pulsar(Qt::Key_S);
+    ASSERT_EQ(w.paso(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w.edFileNameMayor->edit());
+
+    kit.pushAnswer(false);
+    pulsar(Qt::Key_C);
+    EXPECT_EQ(kit.textsOf(Kind::ConfirmacionSiNo),
+              QStringList{QStringLiteral("¿Desea cancelar la creación de la conciliación ?")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.paso(), 2);
+    pulsar(Qt::Key_A);
+    EXPECT_EQ(w.paso(), 1);
+    w.close();
 }
 
 // Records what the tree's actions start instead of starting a run.
