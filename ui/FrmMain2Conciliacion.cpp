@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -212,6 +213,7 @@ void TfrmMain2::seleccionarConciliacion(int id) {
     refreshDiferencias();
     applySeleccion();
     vstCon->scrollToTop();
+    vstCon->horizontalScrollBar()->setValue(0);
 }
 
 void TfrmMain2::refreshDiferencias() {
@@ -229,12 +231,19 @@ void TfrmMain2::refreshDiferencias() {
 void TfrmMain2::applySeleccion() {
     auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
     const bool seleccion = paso_ == 0 && state().fConciliacionSelected > 0;
-    // Step 0 with a reconciliation selected: its differences under the tree, the period
-    // filter and the note with its "Guardar" button.
+    // Step 0 with a reconciliation selected: under the tree the period filter, its
+    // differences, and the note with its "Guardar" button. Nothing appears above the tree,
+    // so its rows do not move under the pointer between the two clicks of a double-click.
+    if (pFiltroPeriodo->parentWidget() != centralArea)
+        centralWidget()->layout()->removeWidget(pFiltroPeriodo);
+    grid->removeWidget(pFiltroPeriodo);
     grid->removeWidget(vstCon);
-    grid->addWidget(vstCon, seleccion ? 1 : 0, 0);
+    grid->addWidget(pFiltroPeriodo, 1, 0);
+    grid->addWidget(vstCon, seleccion ? 2 : 0, 0);
     grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, seleccion ? 2 : 0);
+    grid->setRowStretch(1, 0);
+    grid->setRowStretch(2, seleccion ? 2 : 0);
+    pFiltroPeriodo->setVisible(seleccion);
     if (paso_ != 0)
         return;
     vstActividad->hide();
