@@ -331,7 +331,8 @@ TEST(LoadExtractoTexto, ManyFieldsInALine) {
                   "columna 20001")});
 }
 
-TEST(LoadExtractoTexto, RepeatedKeyFailsInsteadOfLosingAMovement) {
+// The file that used to be refused: line 100,000's key reached the next day's first key.
+TEST(LoadExtractoTexto, FileOfAHundredThousandLinesLoadsWithWideKeys) {
     TTempDir dir;
     QByteArray bytes = "06/03/2019;primero;1;\n";
     bytes.reserve(2200000);
@@ -340,14 +341,14 @@ TEST(LoadExtractoTexto, RepeatedKeyFailsInsteadOfLosingAMovement) {
     TScriptedDialogKit kit;
     TEstadoCarga st(kit);
     TFileDataInfo layout(QString(), -1, -1, -1, 0, 2, 3, 1, -1);
-    EXPECT_FALSE(st.loadExtracto(dir.write(QStringLiteral("g.csv"), bytes), layout, false));
-    EXPECT_TRUE(st.fExtracto.empty());
-    EXPECT_EQ(kit.textsOf(Kind::Error),
-              QStringList{QStringLiteral("Error leyendo línea 100000. Error: la clave de "
-                                         "movimiento %1 ya la tiene otro movimiento del fichero; "
-                                         "un fichero de 100.000 líneas o más no puede cargarse "
-                                         "sin perder movimientos")
-                              .arg(clave(2019, 3, 6, 0))});
+    ASSERT_TRUE(st.loadExtracto(dir.write(QStringLiteral("g.csv"), bytes), layout, false));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    ASSERT_EQ(st.fExtracto.size(), 100001u);
+    EXPECT_EQ(st.fExtracto.nodos()[0]->fId, QStringLiteral("201903060000000"));
+    EXPECT_EQ(st.fExtracto.nodos()[100000]->fId, QStringLiteral("201903050100000"));
+    // Date order first: the 5 March lines, in file order, then the one of 6 March.
+    EXPECT_EQ(st.fExtracto.indice().begin()->second->fId, QStringLiteral("201903050000001"));
+    EXPECT_EQ(std::prev(st.fExtracto.indice().end())->second, st.fExtracto.nodos()[0].get());
     EXPECT_FALSE(kit.esperaVisible());
 }
 

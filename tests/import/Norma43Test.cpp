@@ -178,8 +178,9 @@ TEST(LoadExtractoNorma43, DateRangeAndSameDayMovements) {
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
 }
 
-// From line 100,000 on, a position added to a date's key reaches the next day's keys.
-TEST(LoadExtractoNorma43, RepeatedKeyFailsInsteadOfLosingAMovement) {
+// From 100,000 lines on a five-digit position would reach the next day's keys: the keys widen
+// to seven digits instead of refusing the file.
+TEST(LoadExtractoNorma43, FileOfAHundredThousandLinesLoadsWithWideKeys) {
     TTempDir dir;
     QByteArray bytes = r22("190306", "17004", "1", "00000000001000") + "\n" +
                        r22("190305", "17004", "1", "00000000002000") + "\n";
@@ -189,14 +190,15 @@ TEST(LoadExtractoNorma43, RepeatedKeyFailsInsteadOfLosingAMovement) {
     TScriptedDialogKit kit;
     TEstadoCarga st(kit);
     TFileDataInfo layout;
-    EXPECT_FALSE(st.loadExtracto(file, layout, false));
-    EXPECT_TRUE(st.fExtracto.empty());
-    EXPECT_EQ(kit.textsOf(Kind::Error),
-              QStringList{QStringLiteral("Error en la línea 2 del fichero Norma 43: la clave de "
-                                         "movimiento %1 ya la tiene otro movimiento del fichero; "
-                                         "un fichero de 100.000 líneas o más no puede cargarse "
-                                         "sin perder movimientos")
-                              .arg(clave(2019, 3, 6, 1))});
+    ASSERT_TRUE(st.loadExtracto(file, layout, false));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    // Each movement is completed at the next record's line (or at the end, line 100,002).
+    QStringList ids;
+    for (const auto& [key, nodo] : st.fExtracto.indice())
+        ids.append(nodo->fId);
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("201903050100001"), QStringLiteral("201903060000001"),
+                           QStringLiteral("201903070100002")}));
     EXPECT_FALSE(kit.esperaVisible());
 }
 
