@@ -76,7 +76,8 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
         {"header and end records only",
          cab + "\n" + fin + "\n88999999999999999999000001\n",
          {},
-         ""},
+         "No se ha cargado ningún movimiento del extracto %1: ninguna línea del fichero tiene un "
+         "movimiento que cargar"},
         {"concept before the first movement is lost",
          r23("PERDIDO") + "\n" + r22("190102", "02001", "2", "00000000000150"),
          {QStringLiteral("%1|02/01/2019| 02001|0.00|1.50|").arg(clave(2019, 1, 2, 2))},
@@ -119,7 +120,10 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
          QByteArray("\x00\x01\xff\xfe\x80junk\x00\x00\r\n\x1b[2J", 17),
          {},
          "Error en la línea 1 del fichero Norma 43: '\u00ff\u00fe' no es un valor entero válido"},
-        {"empty file", "", {}, ""},
+        {"empty file",
+         "",
+         {},
+         "No se ha cargado ningún movimiento del extracto %1: el fichero está vacío"},
     };
     for (const auto& c : cases) {
         TTempDir dir;
@@ -137,8 +141,11 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
             EXPECT_EQ(describe(st.fExtracto), c.movimientos) << c.name;
         else
             EXPECT_TRUE(st.fExtracto.empty()) << c.name;
+        const QString error = QString::fromUtf8(c.error);
         EXPECT_EQ(kit.textsOf(Kind::Error),
-                  expectError ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
+                  expectError
+                      ? QStringList{error.contains(QStringLiteral("%1")) ? error.arg(file) : error}
+                      : QStringList{})
             << c.name;
         EXPECT_EQ(kit.textsOf(Kind::Espera),
                   QStringList{QStringLiteral("Cargando norma 43..espere por favor..")})
