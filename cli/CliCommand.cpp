@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/TextFile.h"
 
@@ -64,15 +65,49 @@ int failure(const QString& message) {
 }
 
 namespace {
+std::vector<std::shared_ptr<void>>& retenidos() {
+    static std::vector<std::shared_ptr<void>> objetos;
+    return objetos;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kComprobandoFugas = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kComprobandoFugas = true;
+#else
+constexpr bool kComprobandoFugas = false;
+#endif
+#else
+constexpr bool kComprobandoFugas = false;
+#endif
+}  // namespace
+
+void retenerHastaSalirImpl(std::shared_ptr<void> objeto) {
+    retenidos().push_back(std::move(objeto));
+}
+
+int salirSinLiberar(int rc) {
+    if (retenidos().empty() || kComprobandoFugas)
+        return rc;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(rc);
+}
+
+namespace {
 // The first failure to write standard output, as an errno value; 0 while none.
 int salidaErrno = 0;
 }  // namespace
 
 void printOut(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
+    writeOut(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void writeOut(std::string_view bytes) {
     errno = 0;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
-                        static_cast<size_t>(bytes.size()) &&
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
                     std::fflush(stdout) == 0;
     if (!ok && salidaErrno == 0)
         salidaErrno = errno != 0 ? errno : EIO;

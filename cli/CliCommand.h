@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 // A command of pardelia-cli. Each cmd_*.cpp registers its own with a static registration:
@@ -46,6 +48,23 @@ int failure(const QString& message);
 // Writes UTF-8 text and a line break on stdout; a failed write is remembered for
 // comprobarSalida.
 void printOut(const QString& text);
+// Writes bytes on stdout as they are, flushed; a failed write is remembered likewise.
+void writeOut(std::string_view bytes);
+// Keeps `objeto` until the process ends. A command's large loads are handed here so that the
+// system reclaims them at exit at once (see salirSinLiberar); freeing them node by node would
+// cost more than loading them.
+void retenerHastaSalirImpl(std::shared_ptr<void> objeto);
+template <typename T>
+T& retenerHastaSalir(std::shared_ptr<T> objeto) {
+    T& ref = *objeto;
+    retenerHastaSalirImpl(std::move(objeto));
+    return ref;
+}
+// Ends the process with `rc` once output is flushed, without freeing what retenerHastaSalir
+// keeps; returns `rc` instead when nothing is kept or under a leak checker, whose report needs
+// everything freed.
+int salirSinLiberar(int rc);
+
 // The exit status once a command has ended: `rc`, or kExitFailure with a message on stderr
 // when standard output could not be written (a full disk, a closed pipe).
 int comprobarSalida(int rc);

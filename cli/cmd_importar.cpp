@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/ImportJson.h"
+#include "cli/JsonCli.h"
 
 namespace {
 
@@ -16,16 +17,19 @@ int runImportar(TLadoCli lado, const QStringList& args) {
     std::optional<QString> columnas;
     if (parsed.options.contains(QStringLiteral("--columnas")))
         columnas = parsed.value(QStringLiteral("--columnas"));
-    TCliDialogKit kit;
-    TEstadoCarga st(kit);
+    struct TCarga {
+        TCliDialogKit kit;
+        TEstadoCarga st{kit};
+    };
+    auto& [kit, st] = retenerHastaSalir(std::make_shared<TCarga>());
     std::optional<QString> cuenta;
     if (parsed.options.contains(QStringLiteral("--cuenta")))
         cuenta = parsed.value(QStringLiteral("--cuenta"));
     const int rc = cargarFicheroCli(st, kit, lado, parsed.positional.first(), columnas, cuenta);
     if (rc != kExitOk)
         return rc;
-    printOut(QString::fromStdString(cargaToJson(st, lado).dump(
-        2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    TJsonCli json;
+    escribirCarga(json, st, lado);
     return kExitOk;
 }
 

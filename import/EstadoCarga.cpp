@@ -107,6 +107,18 @@ int cuentaNombrada(const std::vector<TCuentaN43>& cuentas, const QString& selecc
     return -1;
 }
 
+// Why a load read no movement, for the user: the cause the loader could not report itself.
+QString motivoSinMovimientos(const QString& file) {
+    return QFileInfo(file).size() == 0
+               ? QStringLiteral("el fichero está vacío")
+               : QStringLiteral("ninguna línea del fichero tiene un movimiento que cargar");
+}
+
+const QString kSinGuardar =
+    QStringLiteral("se ha salido de la ventana de columnas sin guardar (\"Salir\")");
+const QString kSinFecha =
+    QStringLiteral("no se ha indicado la columna de la fecha (\"Fecha del Asiento\")");
+
 QString textoNoAbre(const TXlsImport& xls) {
     return QStringLiteral("No se ha podido abrir la hoja de cálculo. ") + xls.ErrorMessage();
 }
@@ -143,6 +155,10 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         kit_.mostrarError(message, kCaptionError);
         return false;
     };
+    const auto sinCarga = [&](const QString& motivo) {
+        return fallo(QStringLiteral("No se ha cargado ningún movimiento del extracto %1: %2")
+                         .arg(file, motivo));
+    };
 
     const TTipoFichero tipo = tipoFichero(file);
     if (tipo == TTipoFichero::Norma43) {
@@ -169,6 +185,9 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
                 mapper_->showV2Propuesta(QStringLiteral("Información extracto"), nuevo, !hoja,
                                          propuesta ? &*propuesta : nullptr);
             }
+            // Left without saving: the layout in force stays as it was.
+            if (!mapper_ || !mapper_->guardado())
+                return sinCarga(kSinGuardar);
             work = &nuevo;
         } else {
             if (hoja)
@@ -176,6 +195,8 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             layout.fPatternColumns.fHasHeader = layout.fPatternColumns.fStartLine > 0;
         }
         const TPatternColumns& pc = work->fPatternColumns;
+        if (pc.fFechaPos < 0)
+            return sinCarga(kSinFecha);
         std::unique_ptr<TFuenteFilas> src;
         std::unique_ptr<TImportaDiarioXls> xls;
         int f = 0;
@@ -219,6 +240,8 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             xls->Close();
     }
     espera.close();
+    if (fExtracto.empty())
+        return sinCarga(motivoSinMovimientos(file));
     if (!rango.empty()) {
         fFechaExtractoInicio = rango.desde;
         fFechaExtractoFin = rango.hasta;
@@ -227,7 +250,7 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         kit_.mostrarInformacion(QStringLiteral("El fichero Norma 43 no cuadra: ") +
                                     fAvisosExtracto.join(QStringLiteral("; ")),
                                 QStringLiteral("  Información"));
-    return !fExtracto.empty();
+    return true;
 }
 
 bool TEstadoCarga::elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
@@ -282,10 +305,6 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     }
     clearConciliadosMayor();
     fMayor.clear();
-    const TTipoFichero tipo = tipoFichero(file);
-    if (tipo == TTipoFichero::Norma43)
-        return false;
-    const bool hoja = tipo == TTipoFichero::Hoja;
     TRangoFechas rango;
     TEspera espera(kit_);
     QString error;
@@ -295,6 +314,14 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         kit_.mostrarError(message, kCaptionError);
         return false;
     };
+    const auto sinCarga = [&](const QString& motivo) {
+        return fallo(QStringLiteral("No se ha cargado ningún movimiento del mayor contable %1: %2")
+                         .arg(file, motivo));
+    };
+    const TTipoFichero tipo = tipoFichero(file);
+    if (tipo == TTipoFichero::Norma43)
+        return sinCarga(QStringLiteral("el mayor contable se lee de ficheros .csv, .xls o .xlsx"));
+    const bool hoja = tipo == TTipoFichero::Hoja;
 
     TFileDataInfo nuevo = TFileDataInfo::sinColumnas(file);
     TFileDataInfo* work = &nuevo;
@@ -306,6 +333,8 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
             mapper_->showV2Propuesta(QStringLiteral("Información mayor contable"), nuevo, false,
                                      propuesta ? &*propuesta : nullptr);
         }
+        if (!mapper_ || !mapper_->guardado())
+            return sinCarga(kSinGuardar);
     } else {
         if (layout)
             work = layout;
@@ -314,6 +343,8 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         work->fPatternColumns.fHasHeader = work->fPatternColumns.fStartLine > 0;
     }
     const TPatternColumns& pc = work->fPatternColumns;
+    if (pc.fFechaPos < 0)
+        return sinCarga(kSinFecha);
     std::unique_ptr<TFuenteFilas> src;
     std::unique_ptr<TImportaDiarioXls> xls;
     const QString textoEspera = QStringLiteral("Cargando mayor..espere por favor..");
@@ -357,7 +388,7 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         xls->Close();
     espera.close();
     if (fMayor.empty())
-        return false;
+        return sinCarga(motivoSinMovimientos(file));
     fFechaMayorInicio = rango.desde;
     fFechaMayorFin = rango.hasta;
     return true;

@@ -36,8 +36,60 @@ TDbError toDbError(const FbException& e) {
                     updateConflict);
 }
 
+namespace {
+
+// Runs the engine's own ending call; on failure the reference is dropped instead.
+template <typename T, typename End>
+void endOrRelease(T* p, End end) noexcept {
+    try {
+        TStatus st;
+        end(p, st.get());
+    } catch (...) {
+        p->release();
+    }
+}
+
+}  // namespace
+
+void endQuietly(IAttachment* p) noexcept {
+    endOrRelease(p, [](IAttachment* a, ThrowStatusWrapper* st) { a->detach(st); });
+}
+
+void endQuietly(ITransaction* p) noexcept {
+    endOrRelease(p, [](ITransaction* t, ThrowStatusWrapper* st) { t->rollback(st); });
+}
+
+void endQuietly(IStatement* p) noexcept {
+    endOrRelease(p, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
+}
+
+void endQuietly(IResultSet* p) noexcept {
+    endOrRelease(p, [](IResultSet* r, ThrowStatusWrapper* st) { r->close(st); });
+}
+
+void endQuietly(IBlob* p) noexcept {
+    p->release();
+}
+
+void endQuietly(IMessageMetadata* p) noexcept {
+    p->release();
+}
+
+void endQuietly(IMetadataBuilder* p) noexcept {
+    p->release();
+}
+
+void endQuietly(IProvider* p) noexcept {
+    p->release();
+}
+
+void endQuietly(IXpbBuilder* p) noexcept {
+    p->dispose();
+}
+
 }  // namespace fbapi
 
+using fbapi::TFbRef;
 using fbapi::TStatus;
 
 TDbError::TDbError(const QString& text, int sqlCode, bool updateConflict)
@@ -71,10 +123,9 @@ void TDbConnection::attach(const TDbTarget& target, bool create, bool forcedWrit
         throw TDbError(QStringLiteral("La conexión ya está abierta"));
     if (target.database.isEmpty())
         throw TDbError(QStringLiteral("No se ha indicado la base de datos"));
-    TStatus st;
-    IXpbBuilder* dpb = nullptr;
     try {
-        dpb = fbapi::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        TStatus st;
+        TFbRef<IXpbBuilder> dpb(fbapi::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(&st, isc_dpb_user_name, target.user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, target.password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
@@ -92,22 +143,13 @@ void TDbConnection::attach(const TDbTarget& target, bool create, bool forcedWrit
             dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
         }
         const QByteArray path = target.attachString().toUtf8();
-        IProvider* provider = fbapi::master()->getDispatcher();
-        try {
-            attachment_ =
-                create ? provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                                  dpb->getBuffer(&st))
-                       : provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                                  dpb->getBuffer(&st));
-        } catch (...) {
-            provider->release();
-            throw;
-        }
-        provider->release();
-        dpb->dispose();
+        const TFbRef<IProvider> provider(fbapi::master()->getDispatcher());
+        attachment_.reset(
+            create ? provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st))
+                   : provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st)));
     } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
         throw fbapi::toDbError(e);
     }
     target_ = target;
@@ -133,43 +175,19 @@ void TDbConnection::create(const TDbTarget& target, bool forcedWrites) {
 void TDbConnection::close() {
     for (TDbQuery* q : std::vector<TDbQuery*>(queries_))
         q->releaseAll();
-    if (transaction_) {
-        TStatus st;
-        try {
-            transaction_->rollback(&st);
-            transaction_ = nullptr;
-        } catch (const FbException&) {
-            fbapi::releaseRef(transaction_);
-        }
-    }
-    if (attachment_) {
-        TStatus st;
-        try {
-            attachment_->detach(&st);
-            attachment_ = nullptr;
-        } catch (const FbException&) {
-            fbapi::releaseRef(attachment_);
-        }
-    }
+    transaction_.reset();
+    attachment_.reset();
 }
 
 void TDbConnection::dropDatabase() {
     IAttachment* att = attachment();
     for (TDbQuery* q : std::vector<TDbQuery*>(queries_))
         q->releaseAll();
-    if (transaction_) {
-        TStatus st;
-        try {
-            transaction_->rollback(&st);
-        } catch (const FbException&) {
-            transaction_->release();
-        }
-        transaction_ = nullptr;
-    }
+    transaction_.reset();
     TStatus st;
     try {
         att->dropDatabase(&st);
-        attachment_ = nullptr;
+        attachment_.detach();  // a dropped database releases its attachment
     } catch (const FbException& e) {
         throw fbapi::toDbError(e);
     }
@@ -178,16 +196,16 @@ void TDbConnection::dropDatabase() {
 IAttachment* TDbConnection::attachment() const {
     if (!attachment_)
         throw TDbError(QStringLiteral("La conexión con la base de datos no está abierta"));
-    return attachment_;
+    return attachment_.get();
 }
 
-ITransaction* TDbConnection::startTransaction(bool readOnly,
-                                              const std::vector<QString>& reserving) {
+TFbRef<ITransaction> TDbConnection::startTransaction(bool readOnly,
+                                                     const std::vector<QString>& reserving) {
     IAttachment* att = attachment();
-    TStatus st;
-    IXpbBuilder* tpb = nullptr;
     try {
-        tpb = fbapi::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        TStatus st;
+        const TFbRef<IXpbBuilder> tpb(
+            fbapi::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
@@ -197,13 +215,9 @@ ITransaction* TDbConnection::startTransaction(bool readOnly,
             tpb->insertString(&st, isc_tpb_lock_write, table.toUpper().toUtf8().constData());
             tpb->insertTag(&st, isc_tpb_protected);
         }
-        ITransaction* tra =
-            att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        tpb->dispose();
-        return tra;
+        return TFbRef<ITransaction>(
+            att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     } catch (const FbException& e) {
-        if (tpb)
-            tpb->dispose();
         throw fbapi::toDbError(e);
     }
 }
@@ -217,11 +231,11 @@ void TDbConnection::beginTrans(const std::vector<QString>& reserving) {
 void TDbConnection::commitTrans() {
     if (!transaction_)
         throw TDbError(QStringLiteral("No hay ninguna transacción abierta"));
-    endQueriesOn(transaction_);
+    endQueriesOn(transaction_.get());
     TStatus st;
     try {
         transaction_->commit(&st);
-        transaction_ = nullptr;
+        transaction_.detach();
     } catch (const FbException& e) {
         throw fbapi::toDbError(e);
     }
@@ -230,14 +244,14 @@ void TDbConnection::commitTrans() {
 void TDbConnection::rollbackTrans() {
     if (!transaction_)
         throw TDbError(QStringLiteral("No hay ninguna transacción abierta"));
-    endQueriesOn(transaction_);
+    endQueriesOn(transaction_.get());
     TStatus st;
     try {
         transaction_->rollback(&st);
-        transaction_ = nullptr;
+        transaction_.detach();
     } catch (const FbException& e) {
         // The engine keeps nothing of a transaction whose rollback failed; forget it.
-        fbapi::releaseRef(transaction_);
+        transaction_.detach()->release();
         throw fbapi::toDbError(e);
     }
 }
@@ -253,4 +267,25 @@ void TDbConnection::registerQuery(TDbQuery* q) {
 
 void TDbConnection::unregisterQuery(TDbQuery* q) {
     queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
+
+TTransaccionSentencia::TTransaccionSentencia(TDbConnection& connection, bool readOnly)
+    : tra_(connection.explicitTransaction()) {
+    if (!tra_) {
+        own_ = connection.startTransaction(readOnly);
+        tra_ = own_.get();
+    }
+}
+
+void TTransaccionSentencia::commit() {
+    if (!own_)
+        return;
+    TStatus st;
+    try {
+        own_->commit(&st);
+        own_.detach();
+    } catch (const FbException& e) {
+        own_.reset();  // rolled back
+        throw fbapi::toDbError(e);
+    }
 }

@@ -4,10 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace Firebird {
-class IAttachment;
-class ITransaction;
-}  // namespace Firebird
+#include "store/FbRef.h"
 
 class TDbQuery;
 
@@ -79,7 +76,7 @@ class TDbConnection {
     void create(const QString& database, bool forcedWrites = true, const QString& user = kDbUser,
                 const QString& password = kDbPassword);
     void create(const TDbTarget& target, bool forcedWrites = true);
-    bool isOpen() const { return attachment_ != nullptr; }
+    bool isOpen() const { return bool(attachment_); }
     // Ends every query and the open transaction (rolled back), then detaches. Never throws.
     void close();
     // Deletes the database of this open connection and closes it.
@@ -97,26 +94,27 @@ class TDbConnection {
     // Both end the queries still reading in the transaction first.
     void commitTrans();
     void rollbackTrans();
-    bool inTransaction() const { return transaction_ != nullptr; }
+    bool inTransaction() const { return bool(transaction_); }
 
     // Runs one statement without parameters and without rows (DDL, script lines).
     void executeImmediate(const QString& sql);
 
   private:
     friend class TDbQuery;
+    friend class TTransaccionSentencia;
     Firebird::IAttachment* attachment() const;
-    Firebird::ITransaction* explicitTransaction() const { return transaction_; }
+    Firebird::ITransaction* explicitTransaction() const { return transaction_.get(); }
     // A new transaction with the connection's options; the caller owns it. A read-only one
     // costs no disk write to start or end.
-    Firebird::ITransaction* startTransaction(bool readOnly = false,
-                                             const std::vector<QString>& reserving = {});
+    fbapi::TFbRef<Firebird::ITransaction> startTransaction(
+        bool readOnly = false, const std::vector<QString>& reserving = {});
     void registerQuery(TDbQuery* q);
     void unregisterQuery(TDbQuery* q);
     void endQueriesOn(Firebird::ITransaction* tra);
     void attach(const TDbTarget& target, bool create, bool forcedWrites);
 
-    Firebird::IAttachment* attachment_ = nullptr;
-    Firebird::ITransaction* transaction_ = nullptr;
+    fbapi::TFbRef<Firebird::IAttachment> attachment_;
+    fbapi::TFbRef<Firebird::ITransaction> transaction_;
     TDbTarget target_;
     int lockTimeout_ = 10;
     std::vector<TDbQuery*> queries_;

@@ -8,6 +8,7 @@
 
 using namespace Firebird;
 using namespace dbquery;
+using fbapi::TFbRef;
 using fbapi::TStatus;
 
 namespace {
@@ -162,15 +163,13 @@ namespace {
 void describeStatement(TDbQuery::Impl& d, IAttachment* att, ITransaction* tra, const QString& sql) {
     TStatus st;
     const QByteArray text = d.parsed.sql.toUtf8();
-    d.stmt = att->prepare(&st, tra, static_cast<unsigned>(text.size()), text.constData(), 3,
-                          IStatement::PREPARE_PREFETCH_METADATA);
+    d.stmt.reset(att->prepare(&st, tra, static_cast<unsigned>(text.size()), text.constData(), 3,
+                              IStatement::PREPARE_PREFETCH_METADATA));
     d.stmtType = d.stmt->getType(&st);
 
-    IMessageMetadata* in = d.stmt->getInputMetadata(&st);
+    const TFbRef<IMessageMetadata> in(d.stmt->getInputMetadata(&st));
     const unsigned inCount = in->getCount(&st);
     if (inCount != d.parsed.positions.size()) {
-        in->release();
-        fbapi::releaseRef(d.stmt);
         throw TDbError(QStringLiteral("La sentencia tiene %1 parámetros y se esperaban %2: %3")
                            .arg(inCount)
                            .arg(d.parsed.positions.size())
@@ -182,9 +181,8 @@ void describeStatement(TDbQuery::Impl& d, IAttachment* att, ITransaction* tra, c
                                in->getLength(&st, k), in->getScale(&st, k),
                                in->getCharSet(&st, k)});
     }
-    in->release();
 
-    d.outMeta = d.stmt->getOutputMetadata(&st);
+    d.outMeta.reset(d.stmt->getOutputMetadata(&st));
     const unsigned outCount = d.outMeta->getCount(&st);
     d.out.clear();
     for (unsigned k = 0; k < outCount; ++k) {
@@ -211,16 +209,8 @@ void prepareStatement(TDbQuery::Impl& d, IAttachment* att, ITransaction* tra, co
     try {
         describeStatement(d, att, tra, sql);
     } catch (...) {
-        fbapi::releaseRef(d.outMeta);
-        if (d.stmt) {
-            TStatus st;
-            try {
-                d.stmt->free(&st);
-                d.stmt = nullptr;
-            } catch (const FbException&) {
-                fbapi::releaseRef(d.stmt);
-            }
-        }
+        d.outMeta.reset();
+        d.stmt.reset();
         d.out.clear();
         d.described.clear();
         throw;
@@ -284,23 +274,18 @@ static void fillInput(TDbQuery::Impl& d, IAttachment* att, ITransaction* tra) {
     }
 
     if (!d.inMeta || types != d.inTypes) {
-        fbapi::releaseRef(d.inMeta);
-        IMetadataBuilder* b = fbapi::master()->getMetadataBuilder(&st, static_cast<unsigned>(n));
-        try {
-            for (unsigned k = 0; k < n; ++k) {
-                const TFieldType& t = types[k];
-                b->setType(&st, k, t.type);
-                b->setSubType(&st, k, static_cast<int>(t.subType));
-                b->setLength(&st, k, t.length);
-                b->setScale(&st, k, t.scale);
-                b->setCharSet(&st, k, t.charSet);
-            }
-            d.inMeta = b->getMetadata(&st);
-        } catch (...) {
-            b->release();
-            throw;
+        d.inMeta.reset();
+        const TFbRef<IMetadataBuilder> b(
+            fbapi::master()->getMetadataBuilder(&st, static_cast<unsigned>(n)));
+        for (unsigned k = 0; k < n; ++k) {
+            const TFieldType& t = types[k];
+            b->setType(&st, k, t.type);
+            b->setSubType(&st, k, static_cast<int>(t.subType));
+            b->setLength(&st, k, t.length);
+            b->setScale(&st, k, t.scale);
+            b->setCharSet(&st, k, t.charSet);
         }
-        b->release();
+        d.inMeta.reset(b->getMetadata(&st));
         d.inTypes = types;
         d.inOffsets.resize(n);
         d.inNullOffsets.resize(n);
@@ -323,18 +308,14 @@ static void fillInput(TDbQuery::Impl& d, IAttachment* att, ITransaction* tra) {
             case TParam::Text:
                 if (asBlob[k]) {
                     ISC_QUAD id;
-                    IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
-                    try {
-                        for (qsizetype pos = 0; pos < p.bytes.size(); pos += 32768) {
-                            const qsizetype len = std::min<qsizetype>(32768, p.bytes.size() - pos);
-                            blob->putSegment(&st, static_cast<unsigned>(len),
-                                             p.bytes.constData() + pos);
-                        }
-                        blob->close(&st);
-                    } catch (...) {
-                        blob->release();
-                        throw;
+                    TFbRef<IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
+                    for (qsizetype pos = 0; pos < p.bytes.size(); pos += 32768) {
+                        const qsizetype len = std::min<qsizetype>(32768, p.bytes.size() - pos);
+                        blob->putSegment(&st, static_cast<unsigned>(len),
+                                         p.bytes.constData() + pos);
                     }
+                    blob->close(&st);
+                    blob.detach();
                     std::memcpy(at, &id, sizeof id);
                 } else {
                     const ISC_USHORT len = static_cast<ISC_USHORT>(p.bytes.size());
@@ -378,71 +359,34 @@ bool isSelect(unsigned type) {
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
-// Ends a transaction after a failure; nothing of it is kept.
-void rollbackQuietly(ITransaction* tra) {
-    TStatus st;
-    try {
-        tra->rollback(&st);
-    } catch (const FbException&) {
-        tra->release();
-    }
-}
-
-void commitOwn(ITransaction* tra) {
-    TStatus st;
-    try {
-        tra->commit(&st);
-    } catch (const FbException& e) {
-        rollbackQuietly(tra);
-        throw fbapi::toDbError(e);
-    }
-}
-
 }  // namespace
 
 void TDbQuery::prepare() {
     if (d_->stmt)
         return;
     IAttachment* att = connection().attachment();
-    ITransaction* tra = connection().explicitTransaction();
-    const bool own = tra == nullptr;
-    if (own)
-        tra = connection().startTransaction();
-    try {
-        guarded([&] { prepareStatement(*d_, att, tra, sql_); });
-    } catch (...) {
-        if (own)
-            rollbackQuietly(tra);
-        throw;
-    }
-    if (own)
-        commitOwn(tra);
+    TTransaccionSentencia tra(connection(), false);
+    guarded([&] { prepareStatement(*d_, att, tra.get(), sql_); });
+    tra.commit();
 }
 
 void TDbQuery::open() {
     close();
     IAttachment* att = connection().attachment();
-    ITransaction* tra = connection().explicitTransaction();
-    const bool own = tra == nullptr;
-    if (own)
-        tra = connection().startTransaction(true);
-    try {
-        guarded([&] {
-            prepareStatement(*d_, att, tra, sql_);
-            if (!isSelect(d_->stmtType))
-                throw TDbError(QStringLiteral("La sentencia no devuelve filas: %1").arg(sql_));
-            fillInput(*d_, att, tra);
-            TStatus st;
-            d_->cursor = d_->stmt->openCursor(&st, tra, d_->inMeta,
-                                              d_->inMeta ? d_->inData() : nullptr, d_->outMeta, 0);
-        });
-    } catch (...) {
-        if (own)
-            rollbackQuietly(tra);
-        throw;
-    }
-    d_->rowsTra = tra;
-    d_->ownsTra = own;
+    TTransaccionSentencia tra(connection(), true);
+    guarded([&] {
+        prepareStatement(*d_, att, tra.get(), sql_);
+        if (!isSelect(d_->stmtType))
+            throw TDbError(QStringLiteral("La sentencia no devuelve filas: %1").arg(sql_));
+        fillInput(*d_, att, tra.get());
+        TStatus st;
+        d_->cursor.reset(d_->stmt->openCursor(&st, tra.get(), d_->inMeta.get(),
+                                              d_->inMeta ? d_->inData() : nullptr,
+                                              d_->outMeta.get(), 0));
+    });
+    // The rows are read in this transaction until they end.
+    d_->rowsTra = tra.get();
+    d_->ownRowsTra = tra.takeOwn();
     eof_ = false;
     next();
 }
@@ -471,28 +415,18 @@ void TDbQuery::next() {
 void TDbQuery::endRows() {
     d_->hasRow = false;
     eof_ = true;
-    if (d_->cursor) {
-        TStatus st;
-        try {
-            d_->cursor->close(&st);
-            d_->cursor = nullptr;
-        } catch (const FbException&) {
-            fbapi::releaseRef(d_->cursor);
-        }
-    }
-    if (d_->rowsTra && d_->ownsTra) {
-        ITransaction* tra = d_->rowsTra;
-        d_->rowsTra = nullptr;
-        d_->ownsTra = false;
-        TStatus st;
-        try {
-            tra->commit(&st);
-        } catch (const FbException&) {
-            rollbackQuietly(tra);  // a reading transaction: nothing to keep
-        }
-    }
+    d_->cursor.reset();
     d_->rowsTra = nullptr;
-    d_->ownsTra = false;
+    if (d_->ownRowsTra) {
+        TFbRef<ITransaction> tra = std::move(d_->ownRowsTra);
+        try {
+            TStatus st;
+            tra->commit(&st);
+            tra.detach();
+        } catch (const FbException&) {
+            // A reading transaction: nothing to keep, so it is rolled back as it goes.
+        }
+    }
 }
 
 void TDbQuery::close() {
@@ -500,22 +434,14 @@ void TDbQuery::close() {
 }
 
 bool TDbQuery::isActive() const {
-    return d_->cursor != nullptr;
+    return bool(d_->cursor);
 }
 
 void TDbQuery::releaseAll() {
     endRows();
-    fbapi::releaseRef(d_->inMeta);
-    fbapi::releaseRef(d_->outMeta);
-    if (d_->stmt) {
-        TStatus st;
-        try {
-            d_->stmt->free(&st);
-            d_->stmt = nullptr;
-        } catch (const FbException&) {
-            fbapi::releaseRef(d_->stmt);
-        }
-    }
+    d_->inMeta.reset();
+    d_->outMeta.reset();
+    d_->stmt.reset();
     d_->inTypes.clear();
     d_->out.clear();
     d_->described.clear();
@@ -524,26 +450,27 @@ void TDbQuery::releaseAll() {
 std::int64_t TDbQuery::execute() {
     close();
     IAttachment* att = connection().attachment();
-    ITransaction* tra = connection().explicitTransaction();
-    const bool own = tra == nullptr;
-    if (own)
-        tra = connection().startTransaction();
+    TTransaccionSentencia tra(connection(), false);
     std::int64_t affected = 0;
     try {
         guarded([&] {
             TStatus st;
-            prepareStatement(*d_, att, tra, sql_);
-            fillInput(*d_, att, tra);
-            void* in = d_->inMeta ? d_->inData() : nullptr;
+            prepareStatement(*d_, att, tra.get(), sql_);
+            fillInput(*d_, att, tra.get());
+            IMessageMetadata* inMeta = d_->inMeta.get();
+            void* in = inMeta ? d_->inData() : nullptr;
             if (isSelect(d_->stmtType)) {
-                IResultSet* rs = d_->stmt->openCursor(&st, tra, d_->inMeta, in, d_->outMeta, 0);
+                TFbRef<IResultSet> rs(
+                    d_->stmt->openCursor(&st, tra.get(), inMeta, in, d_->outMeta.get(), 0));
                 rs->close(&st);
+                rs.detach();
             } else if (!d_->out.empty()) {
-                d_->stmt->execute(&st, tra, d_->inMeta, in, d_->outMeta, d_->outBuffer.data());
+                d_->stmt->execute(&st, tra.get(), inMeta, in, d_->outMeta.get(),
+                                  d_->outBuffer.data());
                 std::fill(d_->blobCache.begin(), d_->blobCache.end(), std::nullopt);
                 d_->hasRow = true;
             } else {
-                d_->stmt->execute(&st, tra, d_->inMeta, in, nullptr, nullptr);
+                d_->stmt->execute(&st, tra.get(), inMeta, in, nullptr, nullptr);
             }
             const unsigned t = d_->stmtType;
             if (t == isc_info_sql_stmt_insert || t == isc_info_sql_stmt_update ||
@@ -552,12 +479,9 @@ std::int64_t TDbQuery::execute() {
         });
     } catch (...) {
         d_->hasRow = false;
-        if (own)
-            rollbackQuietly(tra);
         throw;
     }
-    if (own)
-        commitOwn(tra);
+    tra.commit();
     eof_ = !d_->hasRow;
     return affected;
 }

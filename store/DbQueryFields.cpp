@@ -149,22 +149,18 @@ QString TDbQuery::asText(int index) const {
             QByteArray bytes;
             guarded([&] {
                 TStatus st;
-                IBlob* blob =
-                    connection().attachment()->openBlob(&st, d_->rowsTra, &id, 0, nullptr);
-                try {
-                    char chunk[32768];
-                    for (;;) {
-                        unsigned got = 0;
-                        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                            break;
-                        bytes.append(chunk, got);
-                    }
-                    blob->close(&st);
-                } catch (...) {
-                    blob->release();
-                    throw;
+                fbapi::TFbRef<IBlob> blob(
+                    connection().attachment()->openBlob(&st, d_->rowsTra, &id, 0, nullptr));
+                char chunk[32768];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                        break;
+                    bytes.append(chunk, got);
                 }
+                blob->close(&st);
+                blob.detach();
             });
             cached = QString::fromUtf8(bytes);
             return *cached;

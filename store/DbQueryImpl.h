@@ -75,23 +75,23 @@ struct TDbQuery::Impl {
     TPositionalSql parsed;
     std::vector<dbquery::TParam> params;  // one per distinct name
 
-    Firebird::IStatement* stmt = nullptr;
+    fbapi::TFbRef<Firebird::IStatement> stmt;
     unsigned stmtType = 0;
     std::vector<dbquery::TFieldType> described;  // one per "?"
 
-    Firebird::IMessageMetadata* inMeta = nullptr;
+    fbapi::TFbRef<Firebird::IMessageMetadata> inMeta;
     std::vector<dbquery::TFieldType> inTypes;
     std::vector<unsigned> inOffsets;
     std::vector<unsigned> inNullOffsets;
     std::vector<std::int64_t> inBuffer;  // 8-byte aligned
 
-    Firebird::IMessageMetadata* outMeta = nullptr;
+    fbapi::TFbRef<Firebird::IMessageMetadata> outMeta;
     std::vector<dbquery::TOutField> out;
     std::vector<std::int64_t> outBuffer;
 
-    Firebird::IResultSet* cursor = nullptr;
-    Firebird::ITransaction* rowsTra = nullptr;  // transaction under the current rows
-    bool ownsTra = false;
+    fbapi::TFbRef<Firebird::IResultSet> cursor;
+    Firebird::ITransaction* rowsTra = nullptr;         // transaction under the current rows
+    fbapi::TFbRef<Firebird::ITransaction> ownRowsTra;  // rowsTra when the query started it
     bool hasRow = false;
     mutable std::vector<std::optional<QString>> blobCache;
 

@@ -4,6 +4,7 @@
 #include <firebird/Interface.h>
 
 #include "store/DbConnection.h"
+#include "store/FbRef.h"
 
 namespace fbapi {
 
@@ -28,18 +29,27 @@ class TStatus {
 // The engine's own text of a failure (several lines) and its SQLCODE.
 TDbError toDbError(const Firebird::FbException& e);
 
-// Releases a reference-counted Firebird object and clears the pointer.
-template <typename T>
-void releaseRef(T*& p) {
-    if (p) {
-        p->release();
-        p = nullptr;
-    }
-}
-
 // Day count of 17 November 1858 (Firebird's day 0) counted from 30 December 1899.
 inline constexpr int kIscDateOffset = 15018;
 // ISC_TIME units per day (tenths of a millisecond).
 inline constexpr int kIscTimePerDay = 864000000;
 
 }  // namespace fbapi
+
+// The transaction one statement runs in: the connection's explicit one when there is one,
+// otherwise one of its own, which commit() commits and which is rolled back when the scope
+// ends without a commit.
+class TTransaccionSentencia {
+  public:
+    TTransaccionSentencia(TDbConnection& connection, bool readOnly);
+    Firebird::ITransaction* get() const { return tra_; }
+    // Commits its own transaction; a failure rolls it back and throws TDbError.
+    void commit();
+    // Its own transaction, handed to whoever keeps reading in it (null inside the
+    // connection's transaction).
+    fbapi::TFbRef<Firebird::ITransaction> takeOwn() { return std::move(own_); }
+
+  private:
+    fbapi::TFbRef<Firebird::ITransaction> own_;
+    Firebird::ITransaction* tra_;
+};
