@@ -268,7 +268,9 @@ TEST_F(ColumnMapping, TypingIntoAFocusedSelectorReplacesItsZero) {
         // The focus arrives only in an active window (activation is asynchronous).
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.cbFecha->setFocus(Qt::MouseFocusReason);
-        QTest::qWait(20);
+        // The selection follows the focus event on the next turn of the loop, later on a busy
+        // machine.
+        QTest::qWaitFor([&] { return w.cbFecha->lineEdit()->hasSelectedText(); }, 2000);
         QTest::keyClicks(w.cbFecha->lineEdit(), QStringLiteral("3"));
         EXPECT_EQ(w.cbFecha->currentText(), QStringLiteral("3"));
     });
