@@ -281,6 +281,26 @@ TEST_P(DbAccess, StatementsCommitOnTheirOwnUnlessATransactionIsOpen) {
     EXPECT_THROW(db.con.commitTrans(), TDbError);
 }
 
+// A statement that fails in a transaction of its own must end it: a transaction left open
+// would keep the rows it touched locked for every other connection.
+TEST_P(DbAccess, AStatementFailingOnItsOwnKeepsNoChangeAndNoLock) {
+    insert(1, [](TDbQuery&) {});
+    insert(2, [](TDbQuery&) {});
+    // The first row is changed before the second one fails.
+    TDbQuery failing(db.con, QStringLiteral("UPDATE probe SET entero = 1 / (2 - id)"));
+    EXPECT_THROW(failing.execute(), TDbError);
+
+    TDbConnection other;
+    other.open(db.target);
+    other.setLockTimeout(1);
+    TDbQuery theirs(other, QStringLiteral("UPDATE probe SET txt = 'otra' WHERE id = 1"));
+    EXPECT_EQ(theirs.execute(), 1);
+    TDbQuery read(other, QStringLiteral("SELECT entero FROM probe WHERE id = 1"));
+    read.open();
+    ASSERT_FALSE(read.eof());
+    EXPECT_TRUE(read.isNull(0));
+}
+
 TEST_P(DbAccess, CommitEndsAQueryStillReading) {
     insert(1, [](TDbQuery&) {});
     insert(2, [](TDbQuery&) {});
