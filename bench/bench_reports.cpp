@@ -13,19 +13,19 @@
 
 namespace {
 
-// 10,000 difference lines spread over a year and over the four tables, under 12 headings.
+// `total` difference lines spread over a year and over the four tables, under 12 headings.
 struct TDiferencias {
     std::vector<std::unique_ptr<TNodoCon>> nodos;
     TNodosConOrden orden;
 
-    TDiferencias() {
+    explicit TDiferencias(int total = 10000) {
         for (int month = 1; month <= 12; ++month) {
             auto cabecera = std::make_unique<TNodoCon>();
             cabecera->fNivel = 0;
             cabecera->fId = QString::number(2024 * 372 + month);
             orden.push_back(cabecera.get());
             nodos.push_back(std::move(cabecera));
-            for (int i = 0; i < 10000 / 12 + (month <= 10000 % 12 ? 1 : 0); ++i) {
+            for (int i = 0; i < total / 12 + (month <= total % 12 ? 1 : 0); ++i) {
                 auto n = std::make_unique<TNodoCon>();
                 n->fNivel = 1;
                 n->fFecha = QStringLiteral("%1/%2/2024")
@@ -70,9 +70,9 @@ TConciliacion cabecera() {
 
 }  // namespace
 
-// The report of 10,000 difference lines: workbook, then its PDF (A4, one page wide, A:I).
-static void BM_Informe10000(benchmark::State& state) {
-    const TDiferencias diferencias;
+// The report of `lineas` difference lines: workbook, then its PDF (A4, one page wide, A:I).
+static void informe(benchmark::State& state, int lineas) {
+    const TDiferencias diferencias(lineas);
     const TConciliacion con = cabecera();
     QTemporaryDir dir;
     TConsoleDialogKit kit;
@@ -92,11 +92,10 @@ static void BM_Informe10000(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Informe10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Only the workbook, to see how the total splits.
-static void BM_InformeLibro10000(benchmark::State& state) {
-    const TDiferencias diferencias;
+static void libro(benchmark::State& state, int lineas) {
+    const TDiferencias diferencias(lineas);
     const TConciliacion con = cabecera();
     QTemporaryDir dir;
     TConsoleDialogKit kit;
@@ -108,7 +107,53 @@ static void BM_InformeLibro10000(benchmark::State& state) {
             state.SkipWithError("workbook");
     }
 }
+
+// Only the PDF of a written report: reading the workbook back and painting its pages.
+static void pdf(benchmark::State& state, int lineas) {
+    const TDiferencias diferencias(lineas);
+    const TConciliacion con = cabecera();
+    QTemporaryDir dir;
+    TConsoleDialogKit kit;
+    const QString libro = dir.filePath(QStringLiteral("informe.xlsx"));
+    int cs = 0, ce = 0, rs = 0, re = 0;
+    if (!TExcelUtils::doExportVst(diferencias.orden, QStringLiteral("Talleres Ruiz S.L."), con,
+                                  libro, cs, ce, rs, re, kit)) {
+        state.SkipWithError("workbook");
+        return;
+    }
+    const QString area = TExcelPdfUtils::numbersToExcelFormat(cs, 9, 1, re);
+    for (auto _ : state) {
+        if (TExcelPdfUtils::toPdf(libro, dir.filePath(QStringLiteral("informe.pdf")), true, false,
+                                  area, false) != 0)
+            state.SkipWithError("pdf");
+    }
+}
+
+static void BM_Informe10000(benchmark::State& state) {
+    informe(state, 10000);
+}
+BENCHMARK(BM_Informe10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_InformeLibro10000(benchmark::State& state) {
+    libro(state, 10000);
+}
 BENCHMARK(BM_InformeLibro10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The size of a busy year's report: about 19,600 lines, 322 pages.
+static void BM_Informe19600(benchmark::State& state) {
+    informe(state, 19600);
+}
+BENCHMARK(BM_Informe19600)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_InformeLibro19600(benchmark::State& state) {
+    libro(state, 19600);
+}
+BENCHMARK(BM_InformeLibro19600)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_InformePdf19600(benchmark::State& state) {
+    pdf(state, 19600);
+}
+BENCHMARK(BM_InformePdf19600)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     prepareHeadlessQt();

@@ -20,7 +20,7 @@
 
 namespace {
 
-// A year of a busy account: 20,000 statement movements and 20,000 ledger entries, every one
+// A year of a busy account: n statement movements and n ledger entries, every one
 // but about 3 % of each with its partner of the opposite side, as ";" text files.
 struct TFicheros {
     QString extracto;
@@ -64,10 +64,10 @@ struct TFicheros {
 // From the loaded files' layouts to the stored reconciliation: both inputs loaded, header,
 // copies, pairing, 1,000-odd differences stored, report workbook, PDF, attached copy, header
 // and file rows again. The database has forced writes on, as the program's own.
-static void BM_RunCompleta20000(benchmark::State& bs) {
+static void runCompleta(benchmark::State& bs, int movimientos) {
     QTemporaryDir dir;
     TDiskLayout::setProgramFolder(dir.path());
-    const TFicheros ficheros(dir.path(), 20000);
+    const TFicheros ficheros(dir.path(), movimientos);
     TDbConnection db;
     createC43Database(db, dir.filePath(QStringLiteral("C43.FDB")), true);
     db.executeImmediate(QStringLiteral(
@@ -118,7 +118,17 @@ static void BM_RunCompleta20000(benchmark::State& bs) {
     }
     TDiskLayout::setProgramFolder(QString());
 }
+
+static void BM_RunCompleta20000(benchmark::State& bs) {
+    runCompleta(bs, 20000);
+}
 BENCHMARK(BM_RunCompleta20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The busiest year the desktop is tuned for: 99,000 movements per side.
+static void BM_RunCompleta99000(benchmark::State& bs) {
+    runCompleta(bs, 99000);
+}
+BENCHMARK(BM_RunCompleta99000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     prepareHeadlessQt();

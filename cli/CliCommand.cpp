@@ -70,9 +70,12 @@ int salidaErrno = 0;
 
 void printOut(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
+    writeOut(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void writeOut(std::string_view bytes) {
     errno = 0;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
-                        static_cast<size_t>(bytes.size()) &&
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
                     std::fflush(stdout) == 0;
     if (!ok && salidaErrno == 0)
         salidaErrno = errno != 0 ? errno : EIO;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 // A command of pardelia-cli. Each cmd_*.cpp registers its own with a static registration:
@@ -46,6 +47,8 @@ int failure(const QString& message);
 // Writes UTF-8 text and a line break on stdout; a failed write is remembered for
 // comprobarSalida.
 void printOut(const QString& text);
+// Writes bytes on stdout as they are, flushed; a failed write is remembered likewise.
+void writeOut(std::string_view bytes);
 // The exit status once a command has ended: `rc`, or kExitFailure with a message on stderr
 // when standard output could not be written (a full disk, a closed pipe).
 int comprobarSalida(int rc);

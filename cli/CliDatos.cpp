@@ -58,11 +58,6 @@ double importeCli(Money m) {
     return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
 }
 
-void printJsonCli(const nlohmann::ordered_json& json) {
-    printOut(QString::fromStdString(
-        json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
-}
-
 namespace {
 
 // DD/MM/YYYY only, a real day.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
-
 #include <optional>
 
 #include "core/DateValue.h"
@@ -34,10 +32,3 @@ QString periodicidadTextoCli(int periodicidad);
 
 // Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
 double importeCli(Money m);
-
-inline std::string utf8Cli(const QString& s) {
-    return s.toStdString();
-}
-
-// Pretty JSON on stdout, invalid UTF-8 replaced.
-void printJsonCli(const nlohmann::ordered_json& json);

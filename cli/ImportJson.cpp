@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "cli/CliCommand.h"
+#include "cli/JsonCli.h"
 #include "core/CustomDateUtils.h"
 #include "import/ImportText.h"
 
@@ -221,46 +222,51 @@ int cargarFicheroCli(TEstadoCarga& st, TCliDialogKit& kit, TLadoCli lado, const 
                  fileName));
 }
 
-nlohmann::ordered_json cargaToJson(const TEstadoCarga& st, TLadoCli lado) {
+void escribirCarga(TJsonCli& j, const TEstadoCarga& st, TLadoCli lado) {
     const bool extracto = lado == TLadoCli::Extracto;
     const TMovimientos& movs = extracto ? st.fExtracto : st.fMayor;
-    nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+    j.beginObject().key("movimientos").beginArray();
     for (const auto& n : movs.nodos()) {
-        lista.push_back({{"id", utf8(n->fId)},
-                         {"fecha", utf8(n->fFechaStr)},
-                         {"concepto", utf8(n->fConcepto)},
-                         {"debe", n->fDebe},
-                         {"haber", n->fHaber},
-                         {"asiento", utf8(n->fIdAsiento)}});
+        j.beginObject();
+        j.key("id").texto(n->fId);
+        j.key("fecha").texto(n->fFechaStr);
+        j.key("concepto").texto(n->fConcepto);
+        j.key("debe").numero(n->fDebe);
+        j.key("haber").numero(n->fHaber);
+        j.key("asiento").texto(n->fIdAsiento);
+        j.endObject();
     }
-    nlohmann::ordered_json out;
-    out["movimientos"] = std::move(lista);
-    out["desde"] = fechaTexto(extracto ? st.fFechaExtractoInicio : st.fFechaMayorInicio);
-    out["hasta"] = fechaTexto(extracto ? st.fFechaExtractoFin : st.fFechaMayorFin);
-    out["esEntidadBancaria"] = st.fIsEB;
-    out["codigoSubcuenta"] = utf8(extracto ? st.fCodigoCuentaE : st.fCodigoCuentaM);
-    out["nombreSubcuenta"] = utf8(extracto ? st.fNombreCuentaE : st.fNombreCuentaM);
-    if (!extracto)
-        return out;
-    nlohmann::ordered_json cuentas = nlohmann::ordered_json::array();
+    j.endArray();
+    j.key("desde").texto(fechaTexto(extracto ? st.fFechaExtractoInicio : st.fFechaMayorInicio));
+    j.key("hasta").texto(fechaTexto(extracto ? st.fFechaExtractoFin : st.fFechaMayorFin));
+    j.key("esEntidadBancaria").logico(st.fIsEB);
+    j.key("codigoSubcuenta").texto(extracto ? st.fCodigoCuentaE : st.fCodigoCuentaM);
+    j.key("nombreSubcuenta").texto(extracto ? st.fNombreCuentaE : st.fNombreCuentaM);
+    if (!extracto) {
+        j.endObject();
+        return;
+    }
+    j.key("cuentas").beginArray();
     for (const TCuentaN43& c : st.fCuentasExtracto) {
-        cuentas.push_back(
-            {{"entidad", utf8(c.entidad)},
-             {"oficina", utf8(c.oficina)},
-             {"cuenta", utf8(c.cuenta)},
-             {"iban", utf8(c.iban())},
-             {"nombre", utf8(c.nombre)},
-             {"desde", fechaTexto(c.desde)},
-             {"hasta", fechaTexto(c.hasta)},
-             {"saldoInicial", c.saldoInicial.toDouble()},
-             {"saldoFinal", c.tieneFinal ? nlohmann::ordered_json(c.saldoFinal.toDouble())
-                                         : nlohmann::ordered_json()},
-             {"movimientos", c.movimientos}});
+        j.beginObject();
+        j.key("entidad").texto(c.entidad);
+        j.key("oficina").texto(c.oficina);
+        j.key("cuenta").texto(c.cuenta);
+        j.key("iban").texto(c.iban());
+        j.key("nombre").texto(c.nombre);
+        j.key("desde").texto(fechaTexto(c.desde));
+        j.key("hasta").texto(fechaTexto(c.hasta));
+        j.key("saldoInicial").numero(c.saldoInicial.toDouble());
+        j.key("saldoFinal");
+        if (c.tieneFinal)
+            j.numero(c.saldoFinal.toDouble());
+        else
+            j.nulo();
+        j.key("movimientos").entero(c.movimientos);
+        j.endObject();
     }
-    out["cuentas"] = std::move(cuentas);
-    nlohmann::ordered_json avisos = nlohmann::ordered_json::array();
+    j.endArray().key("avisos").beginArray();
     for (const QString& a : st.fAvisosExtracto)
-        avisos.push_back(utf8(a));
-    out["avisos"] = std::move(avisos);
-    return out;
+        j.texto(a);
+    j.endArray().endObject();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "core/ConsoleDialogKit.h"
 #include "import/EstadoCarga.h"
+
+class TJsonCli;
 
 // Loading a statement or a ledger from the command line exactly as the program does with a
 // stored layout (nothing is asked), and the JSON of the result. Shared by every command that
@@ -56,4 +57,4 @@ QString ayudaCuenta();
 // "hasta", "esEntidadBancaria", "codigoSubcuenta", "nombreSubcuenta"} of one loaded side; a
 // statement adds "cuentas" (the accounts of a Norma 43 file) and "avisos" (what does not add
 // up).
-nlohmann::ordered_json cargaToJson(const TEstadoCarga& st, TLadoCli lado);
+void escribirCarga(TJsonCli& json, const TEstadoCarga& st, TLadoCli lado);

@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDatos.h"
 #include "cli/ImportJson.h"
+#include "cli/JsonCli.h"
 #include "engine/Conciliador.h"
 #include "import/Movimientos.h"
 #include "store/BBDDUtil.h"
@@ -21,26 +22,26 @@ QString pdfDe(const QString& informe) {
     return libro.dir().filePath(libro.completeBaseName() + QStringLiteral(".pdf"));
 }
 
-nlohmann::ordered_json conciliacionToJson(const TConciliacion& c) {
-    return {
-        {"id", c.fId},
-        {"nombre", utf8Cli(c.fNombre)},
-        {"fechaInicio", utf8Cli(c.fFechaInicio)},
-        {"fechaFin", utf8Cli(c.fFechaFin)},
-        {"periodicidad", utf8Cli(periodicidadTextoCli(c.fPeriodicidad))},
-        {"realizadoPor", utf8Cli(c.fRealizadoBy)},
-        {"fechaInforme", utf8Cli(c.fFechaInforme)},
-        {"banco", utf8Cli(c.fEntidadBancaria)},
-        {"cuentaBancaria", utf8Cli(c.fNumeroCuentaE)},
-        {"codigoSubcuenta", utf8Cli(c.fcodigoCuentaC)},
-        {"nombreSubcuenta", utf8Cli(c.fnombreCuentaC)},
-        {"extracto", utf8Cli(rutaProgramaCli(c.fRutaExtracto))},
-        {"mayor", utf8Cli(rutaProgramaCli(c.fRutaMayor))},
-        {"informe", utf8Cli(rutaProgramaCli(c.fRutaInforme))},
-        {"pdf", utf8Cli(rutaProgramaCli(pdfDe(c.fRutaInforme)))},
-        {"adjunto", utf8Cli(rutaProgramaCli(c.fRutaAdjunto))},
-        {"actualizar", c.fNeedUpdate != 0},
-    };
+void escribirConciliacion(TJsonCli& j, const TConciliacion& c) {
+    j.beginObject();
+    j.key("id").entero(c.fId);
+    j.key("nombre").texto(c.fNombre);
+    j.key("fechaInicio").texto(c.fFechaInicio);
+    j.key("fechaFin").texto(c.fFechaFin);
+    j.key("periodicidad").texto(periodicidadTextoCli(c.fPeriodicidad));
+    j.key("realizadoPor").texto(c.fRealizadoBy);
+    j.key("fechaInforme").texto(c.fFechaInforme);
+    j.key("banco").texto(c.fEntidadBancaria);
+    j.key("cuentaBancaria").texto(c.fNumeroCuentaE);
+    j.key("codigoSubcuenta").texto(c.fcodigoCuentaC);
+    j.key("nombreSubcuenta").texto(c.fnombreCuentaC);
+    j.key("extracto").texto(rutaProgramaCli(c.fRutaExtracto));
+    j.key("mayor").texto(rutaProgramaCli(c.fRutaMayor));
+    j.key("informe").texto(rutaProgramaCli(c.fRutaInforme));
+    j.key("pdf").texto(rutaProgramaCli(pdfDe(c.fRutaInforme)));
+    j.key("adjunto").texto(rutaProgramaCli(c.fRutaAdjunto));
+    j.key("actualizar").logico(c.fNeedUpdate != 0);
+    j.endObject();
 }
 
 // The company's reconciliations as the main window reloads them. kExitOk with `conDict`
@@ -80,12 +81,11 @@ int runConciliaciones(const QStringList& args) {
         cargarConciliaciones(connection, kit, a.value(QStringLiteral("--empresa")), conDict);
     if (rc != kExitOk)
         return rc;
-    nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+    TJsonCli json;
+    json.beginObject().key("conciliaciones").beginArray();
     for (const auto& [id, con] : conDict)
-        lista.push_back(conciliacionToJson(*con));
-    nlohmann::ordered_json out;
-    out["conciliaciones"] = std::move(lista);
-    printJsonCli(out);
+        escribirConciliacion(json, *con);
+    json.endArray().endObject();
     return kExitOk;
 }
 
@@ -97,32 +97,35 @@ QString empresaDe(TDbConnection& connection, int id) {
     return q.eof() ? QString() : q.asText(0);
 }
 
-nlohmann::ordered_json periodosToJson(const TResultadoConciliacion& resultado) {
-    nlohmann::ordered_json periodos = nlohmann::ordered_json::array();
+void escribirPeriodos(TJsonCli& j, const TResultadoConciliacion& resultado) {
+    j.beginArray();
     for (const auto& rama : resultado.ramas()) {
         const TNodoCon& h = *rama.cabecera;
-        nlohmann::ordered_json lineas = nlohmann::ordered_json::array();
+        j.beginObject();
+        j.key("clave").texto(h.fId);
+        j.key("titulo").texto(h.fConcepto);
+        j.key("etiqueta").texto(h.fFecha);
+        j.key("cobros").numero(importeCli(h.fCobros));
+        j.key("pagos").numero(importeCli(h.fPagos));
+        j.key("debe").numero(importeCli(h.fDebe));
+        j.key("haber").numero(importeCli(h.fHaber));
+        j.key("lineas").beginArray();
         for (const TNodoCon* l : rama.lineas) {
-            lineas.push_back({{"id", utf8Cli(l->fId)},
-                              {"fecha", utf8Cli(l->fFecha)},
-                              {"concepto", utf8Cli(l->fConcepto)},
-                              {"cobros", importeCli(l->fCobros)},
-                              {"pagos", importeCli(l->fPagos)},
-                              {"debe", importeCli(l->fDebe)},
-                              {"haber", importeCli(l->fHaber)},
-                              {"asiento", utf8Cli(l->fIdAsiento)},
-                              {"observaciones", utf8Cli(l->fObservaciones)}});
+            j.beginObject();
+            j.key("id").texto(l->fId);
+            j.key("fecha").texto(l->fFecha);
+            j.key("concepto").texto(l->fConcepto);
+            j.key("cobros").numero(importeCli(l->fCobros));
+            j.key("pagos").numero(importeCli(l->fPagos));
+            j.key("debe").numero(importeCli(l->fDebe));
+            j.key("haber").numero(importeCli(l->fHaber));
+            j.key("asiento").texto(l->fIdAsiento);
+            j.key("observaciones").texto(l->fObservaciones);
+            j.endObject();
         }
-        periodos.push_back({{"clave", utf8Cli(h.fId)},
-                            {"titulo", utf8Cli(h.fConcepto)},
-                            {"etiqueta", utf8Cli(h.fFecha)},
-                            {"cobros", importeCli(h.fCobros)},
-                            {"pagos", importeCli(h.fPagos)},
-                            {"debe", importeCli(h.fDebe)},
-                            {"haber", importeCli(h.fHaber)},
-                            {"lineas", std::move(lineas)}});
+        j.endArray().endObject();
     }
-    return periodos;
+    j.endArray();
 }
 
 int runDiferencias(const QStringList& args) {
@@ -182,9 +185,10 @@ int runDiferencias(const QStringList& args) {
         });
     if (!leidas)
         return kExitFailure;
-    nlohmann::ordered_json out;
-    out["periodos"] = periodosToJson(conciliador.resultado());
-    printJsonCli(out);
+    TJsonCli json;
+    json.beginObject().key("periodos");
+    escribirPeriodos(json, conciliador.resultado());
+    json.endObject();
     return kExitOk;
 }
 

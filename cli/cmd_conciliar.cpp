@@ -6,6 +6,7 @@
 #include "cli/CliDatos.h"
 #include "cli/ImportJson.h"
 #include "cli/InformeCli.h"
+#include "cli/JsonCli.h"
 #include "core/CustomDateUtils.h"
 #include "engine/AgrupacionesPropuestas.h"
 #include "engine/Conciliador.h"
@@ -85,55 +86,58 @@ double importe(Money m) {
     return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
 }
 
-nlohmann::ordered_json resultadoToJson(const TConciliador& con,
-                                       const TAgrupacionesPropuestas& agrupaciones,
-                                       Money saldoExtracto, Money saldoContabilidad) {
-    nlohmann::ordered_json periodos = nlohmann::ordered_json::array();
+void escribirResultado(TJsonCli& j, const TConciliador& con,
+                       const TAgrupacionesPropuestas& agrupaciones, Money saldoExtracto,
+                       Money saldoContabilidad) {
+    j.beginObject().key("periodos").beginArray();
     for (const auto& rama : con.resultado().ramas()) {
         const TNodoCon& h = *rama.cabecera;
-        nlohmann::ordered_json lineas = nlohmann::ordered_json::array();
+        j.beginObject();
+        j.key("clave").texto(h.fId);
+        j.key("titulo").texto(h.fConcepto);
+        j.key("etiqueta").texto(h.fFecha);
+        j.key("cobros").numero(importe(h.fCobros));
+        j.key("pagos").numero(importe(h.fPagos));
+        j.key("debe").numero(importe(h.fDebe));
+        j.key("haber").numero(importe(h.fHaber));
+        j.key("lineas").beginArray();
         for (const TNodoCon* l : rama.lineas) {
-            lineas.push_back({{"id", l->fId.toStdString()},
-                              {"fecha", l->fFecha.toStdString()},
-                              {"concepto", l->fConcepto.toStdString()},
-                              {"cobros", importe(l->fCobros)},
-                              {"pagos", importe(l->fPagos)},
-                              {"debe", importe(l->fDebe)},
-                              {"haber", importe(l->fHaber)},
-                              {"asiento", l->fIdAsiento.toStdString()}});
+            j.beginObject();
+            j.key("id").texto(l->fId);
+            j.key("fecha").texto(l->fFecha);
+            j.key("concepto").texto(l->fConcepto);
+            j.key("cobros").numero(importe(l->fCobros));
+            j.key("pagos").numero(importe(l->fPagos));
+            j.key("debe").numero(importe(l->fDebe));
+            j.key("haber").numero(importe(l->fHaber));
+            j.key("asiento").texto(l->fIdAsiento);
+            j.endObject();
         }
-        periodos.push_back({{"clave", h.fId.toStdString()},
-                            {"titulo", h.fConcepto.toStdString()},
-                            {"etiqueta", h.fFecha.toStdString()},
-                            {"cobros", importe(h.fCobros)},
-                            {"pagos", importe(h.fPagos)},
-                            {"debe", importe(h.fDebe)},
-                            {"haber", importe(h.fHaber)},
-                            {"lineas", std::move(lineas)}});
+        j.endArray().endObject();
     }
-    nlohmann::ordered_json pares = nlohmann::ordered_json::array();
+    j.endArray().key("pares").beginArray();
     for (const auto& [s, l] : con.pares())
-        pares.push_back({s->fId.toStdString(), l->fId.toStdString()});
-    nlohmann::ordered_json out;
-    out["periodos"] = std::move(periodos);
-    out["pares"] = std::move(pares);
-    out["saldoExtracto"] = importe(saldoExtracto);
-    out["saldoContabilidad"] = importe(saldoContabilidad);
-    out["diferenciasElevadas"] = con.hasDiferenciasElevadas();
-    nlohmann::ordered_json grupos = nlohmann::ordered_json::array();
+        j.beginArray().texto(s->fId).texto(l->fId).endArray();
+    j.endArray();
+    j.key("saldoExtracto").numero(importe(saldoExtracto));
+    j.key("saldoContabilidad").numero(importe(saldoContabilidad));
+    j.key("diferenciasElevadas").logico(con.hasDiferenciasElevadas());
+    j.key("agrupaciones").beginArray();
     for (const TGrupoDiferencias& g : agrupaciones.grupos()) {
-        nlohmann::ordered_json miembros = nlohmann::ordered_json::array();
+        j.beginObject();
+        j.key("periodo").texto(g.periodo);
+        j.key("lado").texto(g.lado == TLadoLinea::Extracto ? "extracto" : "mayor");
+        j.key("linea").texto(g.linea->fId);
+        j.key("miembros").beginArray();
         for (const TNodoCon* m : g.miembros)
-            miembros.push_back(m->fId.toStdString());
-        grupos.push_back({{"periodo", g.periodo.toStdString()},
-                          {"lado", g.lado == TLadoLinea::Extracto ? "extracto" : "mayor"},
-                          {"linea", g.linea->fId.toStdString()},
-                          {"miembros", std::move(miembros)},
-                          {"importe", importe(g.importe)}});
+            j.texto(m->fId);
+        j.endArray();
+        j.key("importe").numero(importe(g.importe));
+        j.endObject();
     }
-    out["agrupaciones"] = std::move(grupos);
-    out["agrupacionesIncompletas"] = agrupaciones.incompletas();
-    return out;
+    j.endArray();
+    j.key("agrupacionesIncompletas").logico(agrupaciones.incompletas());
+    j.endObject();
 }
 
 // Checks a layout before loading so that its errors name this command's option.
@@ -197,9 +201,8 @@ int runConciliar(const QStringList& args) {
         if (rc != kExitOk)
             return rc;
     }
-    printOut(QString::fromStdString(
-        resultadoToJson(con, agrupaciones, saldoExtracto, saldoContabilidad)
-            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    TJsonCli json;
+    escribirResultado(json, con, agrupaciones, saldoExtracto, saldoContabilidad);
     return kExitOk;
 }
 

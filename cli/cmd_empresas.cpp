@@ -4,13 +4,18 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDatos.h"
 #include "cli/ImportJson.h"
+#include "cli/JsonCli.h"
 #include "desk/Empresas.h"
 #include "store/DbConnection.h"
 
 namespace {
 
-nlohmann::ordered_json empresaToJson(const QString& codigo, const QString& nombre, int ejercicio) {
-    return {{"codigo", utf8Cli(codigo)}, {"nombre", utf8Cli(nombre)}, {"ejercicio", ejercicio}};
+void escribirEmpresa(TJsonCli& j, const QString& codigo, const QString& nombre, int ejercicio) {
+    j.beginObject();
+    j.key("codigo").texto(codigo);
+    j.key("nombre").texto(nombre);
+    j.key("ejercicio").entero(ejercicio);
+    j.endObject();
 }
 
 int runEmpresas(const QStringList& args) {
@@ -41,12 +46,11 @@ int runEmpresas(const QStringList& args) {
     // The window keeps the lines read before a failure; a script must not take them for all.
     if (kit.dicho())
         return failure(QStringLiteral("No se ha podido leer la lista de empresas"));
-    nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+    TJsonCli json;
+    json.beginObject().key("empresas").beginArray();
     for (const TNodoOP& e : empresas)
-        lista.push_back(empresaToJson(e.fId, e.fName, e.fEjercicio));
-    nlohmann::ordered_json out;
-    out["empresas"] = std::move(lista);
-    printJsonCli(out);
+        escribirEmpresa(json, e.fId, e.fName, e.fEjercicio);
+    json.endArray().endObject();
     return kExitOk;
 }
 
@@ -80,7 +84,8 @@ int runEmpresaNueva(const QStringList& args) {
     datos.desconectar();
     if (!guardada)
         return kExitFailure;
-    printJsonCli(empresaToJson(codigo, nombre, ejercicio.toInt()));
+    TJsonCli json;
+    escribirEmpresa(json, codigo, nombre, ejercicio.toInt());
     return kExitOk;
 }
 

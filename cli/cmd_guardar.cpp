@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDatos.h"
 #include "cli/ImportJson.h"
+#include "cli/JsonCli.h"
 #include "core/CustomDateUtils.h"
 #include "core/DiskLayout.h"
 #include "core/Global.h"
@@ -332,18 +333,19 @@ int runGuardar(const QStringList& args) {
         return failure(
             QStringLiteral("No se ha guardado la conciliación de la empresa %1").arg(o.empresa));
 
-    nlohmann::ordered_json out;
-    out["id"] = id;
-    out["carpeta"] = utf8Cli(QDir::fromNativeSeparators(
+    TJsonCli json;
+    json.beginObject();
+    json.key("id").entero(id);
+    json.key("carpeta").texto(QDir::fromNativeSeparators(
         QDir(TDiskLayout::programFolder())
             .relativeFilePath(TDiskLayout::reconciliationFolder(o.empresa, id))));
-    out["informe"] = utf8Cli(rutaProgramaCli(con->fRutaInforme));
-    out["pdf"] = utf8Cli(rutaProgramaCli(con->fRutaInformePDF));
-    out["adjunto"] = utf8Cli(rutaProgramaCli(con->fRutaAdjunto));
-    out["diferencias"] = conciliador.resultado().nodosConData().size();
-    out["pares"] = conciliador.pares().size();
-    out["diferenciasElevadas"] = conciliador.hasDiferenciasElevadas();
-    printJsonCli(out);
+    json.key("informe").texto(rutaProgramaCli(con->fRutaInforme));
+    json.key("pdf").texto(rutaProgramaCli(con->fRutaInformePDF));
+    json.key("adjunto").texto(rutaProgramaCli(con->fRutaAdjunto));
+    json.key("diferencias").entero(std::int64_t(conciliador.resultado().nodosConData().size()));
+    json.key("pares").entero(std::int64_t(conciliador.pares().size()));
+    json.key("diferenciasElevadas").logico(conciliador.hasDiferenciasElevadas());
+    json.endObject();
     return kExitOk;
 }
 

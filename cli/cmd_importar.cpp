@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/ImportJson.h"
+#include "cli/JsonCli.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ int runImportar(TLadoCli lado, const QStringList& args) {
     const int rc = cargarFicheroCli(st, kit, lado, parsed.positional.first(), columnas, cuenta);
     if (rc != kExitOk)
         return rc;
-    printOut(QString::fromStdString(cargaToJson(st, lado).dump(
-        2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+    TJsonCli json;
+    escribirCarga(json, st, lado);
     return kExitOk;
 }
 

@@ -102,18 +102,43 @@ void TConModel::headerClick(int column) {
 }
 
 void TConModel::sort(int column, Qt::SortOrder order) {
-    if (column != ColPeriodo)
+    // Every column with a value sorts the lines within their heading; the headings themselves
+    // move only by period, so each period keeps its own lines.
+    auto menor = [column](const TNodoCon* a, const TNodoCon* b) {
+        switch (column) {
+            case ColPeriodo:
+                return a->fFechaD < b->fFechaD;
+            case ColConcepto:
+                return QString::compare(a->fConcepto, b->fConcepto, Qt::CaseInsensitive) < 0;
+            case ColCobros:
+                return a->fCobros < b->fCobros;
+            case ColPagos:
+                return a->fPagos < b->fPagos;
+            case ColDebe:
+                return a->fDebe < b->fDebe;
+            case ColHaber:
+                return a->fHaber < b->fHaber;
+            case ColObservaciones:
+                return QString::compare(a->fObservaciones, b->fObservaciones, Qt::CaseInsensitive) <
+                       0;
+            default:
+                return false;
+        }
+    };
+    if (column <= ColArbol || column >= ColAgrupacion)
         return;
-    auto antes = [order](const TNodoCon* a, const TNodoCon* b) {
-        return order == Qt::AscendingOrder ? a->fFechaD < b->fFechaD : b->fFechaD < a->fFechaD;
+    auto antes = [order, menor](const TNodoCon* a, const TNodoCon* b) {
+        return order == Qt::AscendingOrder ? menor(a, b) : menor(b, a);
     };
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<const TNodoCon*> nodos;
     for (const QModelIndex& i : before)
         nodos.push_back(nodo(i));
-    std::stable_sort(ramas_.begin(), ramas_.end(),
-                     [&](const Rama& a, const Rama& b) { return antes(a.cabecera, b.cabecera); });
+    if (column == ColPeriodo)
+        std::stable_sort(ramas_.begin(), ramas_.end(), [&](const Rama& a, const Rama& b) {
+            return antes(a.cabecera, b.cabecera);
+        });
     for (Rama& r : ramas_)
         std::stable_sort(r.lineas.begin(), r.lineas.end(), antes);
     QModelIndexList after;

@@ -11,9 +11,10 @@ class TConciliador;
 class TNodoCon;
 class TResultadoConciliacion;
 
-// The result tree (vstCon): period headings at the root, their difference lines below. Only
-// "Período" sorts, by date: the headings among themselves and the lines within each heading;
-// the order is the model's own, the engine's tree is not touched.
+// The result tree (vstCon): period headings at the root, their difference lines below.
+// "Período" sorts by date the headings among themselves and the lines within each heading; the
+// description, amount and observation columns sort the lines within each heading. The order
+// is the model's own, the engine's tree is not touched.
 class TConModel : public QAbstractItemModel {
     Q_OBJECT
   public:
@@ -53,6 +54,8 @@ class TConModel : public QAbstractItemModel {
     void nodoChanged(const TNodoCon* nodo);
     // A click on the header: sorts in the header's direction, then reverses it.
     void headerClick(int column);
+    // The direction the next header click sorts in.
+    Qt::SortOrder siguienteOrden() const { return sort_.next(); }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

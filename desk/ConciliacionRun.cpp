@@ -94,6 +94,8 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
     state_.fFechaInicio = con->fFechaInicioD;
     state_.fFechaFin = con->fFechaFinD;
     conciliador_.setPeriodicidad(con->fPeriodicidad);
+    // Headings by its own period, whatever grouping a viewed reconciliation left.
+    conciliador_.setAgrupacion(agrupacionOf(con->fPeriodicidad));
     conciliador_.setFechas(con->fFechaInicioD, con->fFechaFinD);
 
     if (!TBBDDUtil::insertConciliacion(db(), state_.fCodEmpresa, *con, true)) {

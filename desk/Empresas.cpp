@@ -69,6 +69,13 @@ std::vector<TNodoOP> TOpenProjectData::loadEmpresas(const QString& busqueda,
 }
 
 bool TOpenProjectData::eliminarEmpresa(const QString& codigo, const QString& nombre) {
+    if (!empresaAbierta_.isEmpty() && codigo == empresaAbierta_) {
+        kit_.mostrarError(QStringLiteral("No se puede eliminar el proyecto \"") + nombre +
+                              QStringLiteral("\": está abierto en la ventana principal. Abra "
+                                             "otro proyecto y elimínelo después."),
+                          kCaptionError);
+        return false;
+    }
     if (!kit_.mostrarConfirmacionSiNo(
             QStringLiteral("¿Desea eliminar el proyecto \"") + nombre + QStringLiteral("\" ?"),
             QStringLiteral("  Confirmar")))

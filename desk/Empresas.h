@@ -37,11 +37,15 @@ class TOpenProjectData {
     std::vector<TNodoOP> loadEmpresas(const QString& busqueda, const QString& ejercicio);
     // Asks, deletes the company's rows in one transaction and, once they are gone, moves the
     // company folder aside. A refusal of the database shows its reason and leaves rows and
-    // folder as they were. True when the company is gone (the lists must be refilled).
+    // folder as they were. The company open in the main window is refused with a message.
+    // True when the company is gone (the lists must be refilled).
     bool eliminarEmpresa(const QString& codigo, const QString& nombre);
+    // The company the main window has open (empty: none).
+    void setEmpresaAbierta(const QString& codigo) { empresaAbierta_ = codigo; }
 
   private:
     TDialogKit& kit_;
+    QString empresaAbierta_;
     std::unique_ptr<TDbConnection> fadoConnectionAud;
 };
 

@@ -75,16 +75,22 @@ void TEscritorio::loadArbolConciliaciones() {
 }
 
 void TEscritorio::cerrarEmpresa() {
-    TCambio cambio(cambios_, kTodasLasPartes);
-    state_.reset();
-    conciliador_.resultado().clear();
-    carga_.reset();
-    carga_.clearExtracto();
-    carga_.clearMayor();
-    conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
+    {
+        TCambio cambio(cambios_, kTodasLasPartes);
+        state_.reset();
+        conciliador_.resultado().clear();
+        carga_.reset();
+        carga_.clearExtracto();
+        carga_.clearMayor();
+        conciliador_.loadActividad(kNoDate, kNoDate, kNoDate, kNoDate);
+        conciliador_.setCanShowImportes(false);
+    }
+    emit seleccionCambiada(0);
 }
 
 bool TEscritorio::abrirEmpresa(const QString& codigo) {
+    // Nothing of the other company may stay selected or shown under its tree.
+    limpiarSeleccion();
     state_.fCodEmpresa = codigo;
     TAppObjects::project().fCodEmpresa = codigo;
     loadEmpresa();
@@ -146,8 +152,11 @@ void TEscritorio::generarInforme(const TCamposGenerar& campos) {
         TCambio cambio(cambios_, kEntradas);
         run_->bGenerarInformeClick(campos);
     }
-    if (const int id = std::exchange(terminada_, 0))
+    if (const int id = std::exchange(terminada_, 0)) {
+        // The tree was rebuilt: no row is selected, so no reconciliation is.
+        limpiarSeleccion();
         emit conciliacionTerminada(id);
+    }
 }
 
 void TEscritorio::nuevoInforme(const TConciliacion& con) {
@@ -156,8 +165,11 @@ void TEscritorio::nuevoInforme(const TConciliacion& con) {
         TCambio cambio(cambios_, kEntradas);
         run_->doNuevoInforme(con);
     }
-    if (const int id = std::exchange(terminada_, 0))
+    if (const int id = std::exchange(terminada_, 0)) {
+        // The tree was rebuilt: no row is selected, so no reconciliation is.
+        limpiarSeleccion();
         emit conciliacionTerminada(id);
+    }
 }
 
 void TEscritorio::onTerminada(TConciliacion& con) {
@@ -181,9 +193,13 @@ bool TEscritorio::recargarEntradas(const TConciliacion& con) {
 
 const TConciliacion* TEscritorio::seleccionar(int id) {
     const TConciliacion* con = state_.conciliacion(id);
+    if (!con) {
+        limpiarSeleccion();
+        return nullptr;
+    }
     {
         TCambio cambio(cambios_, TParte::Seleccion);
-        state_.fConciliacionSelected = con ? id : 0;
+        state_.fConciliacionSelected = id;
     }
     emit seleccionCambiada(state_.fConciliacionSelected);
     return con;
@@ -205,11 +221,11 @@ void TEscritorio::limpiarSeleccion() {
 
 bool TEscritorio::mostrarDiferencias(TPeriodicidad periodicidad, TDate desde, TDate hasta) {
     const TConciliacion* con = seleccionada();
-    const bool canShow = con && con->fPeriodicidad == codigoPeriodicidad(periodicidad) &&
-                         QFileInfo(con->fRutaInforme).isFile();
+    const bool canShow = con && QFileInfo(con->fRutaInforme).isFile();
     conciliador_.setCanShowImportes(canShow);
     if (!canShow)
         return false;
+    // Another period only regroups its stored differences: nothing is paired again.
     conciliador_.setAgrupacion(agrupacionOf(periodicidad));
     conciliador_.setPeriodicidad(con->fPeriodicidad);  // the groups are sought per its periods
     conciliador_.setRangoDiferencias(desde, hasta);
@@ -249,6 +265,8 @@ bool TEscritorio::eliminarConciliacion(const TNodoProject& d) {
                                   .arg(d.fNombre, carpeta),
                               kCaptionError);
     }
+    // The tree is read again and shows no selected row: none stays selected.
+    limpiarSeleccion();
     return loadConciliacionesEmpresa();
 }
 

@@ -56,11 +56,11 @@ class TEscritorio : public QObject, private TFinRun {
     bool loadConciliacionesEmpresa();
     // The tree rebuilt from the stored reconciliations of the state.
     void loadArbolConciliaciones();
-    // Everything of the company let go: state, result, inputs and overview back to a new
-    // window's (the column layouts are kept).
+    // Everything of the company let go: state, selection, result, inputs and overview back to
+    // a new window's (the column layouts are kept).
     void cerrarEmpresa();
-    // The company with code `codigo` made the project record's and the state's, then read;
-    // false when its reconciliations were not read.
+    // The company with code `codigo` made the project record's and the state's, then read,
+    // with no reconciliation selected; false when its reconciliations were not read.
     bool abrirEmpresa(const QString& codigo);
 
     // Loads the statement or ledger file with the user's layout; on failure the side stays
@@ -78,20 +78,22 @@ class TEscritorio : public QObject, private TFinRun {
     void clearConciliados();
 
     // "&Generar informe" with the pages' fields; a new report of a stored reconciliation.
-    // A run that finishes rebuilds the tree and then announces conciliacionTerminada.
+    // A run that finishes rebuilds the tree, lets go of the selection and then announces
+    // conciliacionTerminada.
     void generarInforme(const TCamposGenerar& campos);
     void nuevoInforme(const TConciliacion& con);
     // Before a stale report is written again: its own inputs, read with its stored layouts.
     [[nodiscard]] bool recargarEntradas(const TConciliacion& con);
 
-    // The reconciliation `id` becomes the selected one (0, or an unknown id, lets go); returns
-    // it, null when none is selected.
+    // The reconciliation `id` becomes the selected one (0, or an unknown id, lets go as
+    // limpiarSeleccion does); returns it, null when none is selected.
     const TConciliacion* seleccionar(int id);
     TConciliacion* seleccionada() const;
     // No reconciliation selected, and none of its differences kept in the result.
     void limpiarSeleccion();
-    // The selected reconciliation's stored differences into the result, when its report exists
-    // and `periodicidad` is its own, for the dates given; true when they can be shown.
+    // The selected reconciliation's stored differences into the result under the headings of
+    // `periodicidad` (its own or another), for the dates given, when its report exists; true
+    // when they can be shown.
     bool mostrarDiferencias(TPeriodicidad periodicidad, TDate desde, TDate hasta);
 
     // Deletes the stored reconciliation `d` (a level-3 node): its rows first, then its folder is

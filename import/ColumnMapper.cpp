@@ -26,10 +26,19 @@ bool selectorPos(const QString& text, int& pos, QString& error) {
     return true;
 }
 
-bool entryNumber(const QString& text, qint64& value) {
-    bool ok = false;
-    value = text.trimmed().toLongLong(&ok);
-    return ok;
+// A special entry box: a whole journal entry number, blank meaning none (0).
+bool entryNumber(const QString& caption, const QString& text, qint64& value, QString& error) {
+    const QString t = text.trimmed();
+    bool ok = true;
+    value = t.isEmpty() ? 0 : t.toLongLong(&ok);
+    if (!ok || value < 0) {
+        error = QStringLiteral(
+                    "El asiento especial \"%1\" debe ser un número de asiento entero: "
+                    "'%2' no lo es")
+                    .arg(caption, text);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -44,6 +53,11 @@ bool saveColumnChoices(const TColumnChoices& choices, TFileDataInfo& fileInfo, Q
         !selectorPos(choices.debe, debe, error) || !selectorPos(choices.haber, haber, error) ||
         !selectorPos(choices.fecha, fecha, error) ||
         !selectorPos(choices.documento, documento, error))
+        return false;
+    qint64 apertura = 0, regu = 0, cierre = 0;
+    if (!entryNumber(QStringLiteral("Apertura"), choices.apertura, apertura, error) ||
+        !entryNumber(QStringLiteral("Regularización"), choices.regularizacion, regu, error) ||
+        !entryNumber(QStringLiteral("Cierre"), choices.cierre, cierre, error))
         return false;
     TPatternColumns& pc = fileInfo.fPatternColumns;
     pc.fHasHeader = choices.header;
@@ -61,10 +75,6 @@ bool saveColumnChoices(const TColumnChoices& choices, TFileDataInfo& fileInfo, Q
         pc.fDecimalSeparator = choices.separadorDecimal.at(0);
     if (!choices.separadorMiles.isEmpty())
         pc.fThousandSeparator = choices.separadorMiles.at(0);
-    qint64 apertura = 0, regu = 0, cierre = 0;
-    if (!entryNumber(choices.apertura, apertura) || !entryNumber(choices.regularizacion, regu) ||
-        !entryNumber(choices.cierre, cierre))
-        apertura = regu = cierre = 0;
     fileInfo.fidApertura = apertura;
     fileInfo.fidRegu = regu;
     fileInfo.fidCierre = cierre;

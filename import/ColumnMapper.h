@@ -10,8 +10,8 @@ struct TPropuestaColumnas;
 
 // The column mapping window, as the loaders see it. The desktop program shows the real window;
 // tests script it. On "Guardar y salir" it writes the user's choices into `fileInfo` (see
-// saveColumnChoices); on "Salir" it leaves `fileInfo` unchanged, and the caller cannot tell
-// which of the two happened.
+// saveColumnChoices); on "Salir" it leaves `fileInfo` unchanged, and guardado() tells which of
+// the two happened.
 class TColumnMapper {
   public:
     virtual ~TColumnMapper() = default;
@@ -25,6 +25,9 @@ class TColumnMapper {
         (void)propuesta;
         showV2(aHeader, fileInfo, isExtracto);
     }
+    // Whether the last window was left with "Guardar y salir" (not "Salir" or Escape), so the
+    // loader can say why nothing was loaded.
+    virtual bool guardado() const { return true; }
 };
 
 // Captions of the debit and credit selectors when the window opens.
@@ -56,9 +59,9 @@ struct TColumnChoices {
 };
 
 // "Guardar y salir": writes the choices into `fileInfo` and returns true. A selector that is
-// not a column number (a whole number from 0) fails with its reason in `error` and changes
-// nothing, so the window stays open on an untouched layout. Special entries that are not all
-// whole numbers become 0 all three; an empty separator keeps the previous one.
+// not a column number (a whole number from 0), or a special entry that is neither blank (none)
+// nor a whole entry number, fails with its reason in `error` and changes nothing, so the
+// window stays open on what the user typed. An empty separator keeps the previous one.
 [[nodiscard]] bool saveColumnChoices(const TColumnChoices& choices, TFileDataInfo& fileInfo,
                                      QString& error);
 

@@ -63,16 +63,19 @@ struct TEstadoCarga::TLadoColumnas {
     QString tituloMapper;
     QString errorLectura;  // followed by the reader's reason
     QString textoEspera;
+    QString sinCarga;  // %1 the file, %2 why nothing was loaded
 };
 
 const TEstadoCarga::TLadoColumnas TEstadoCarga::kLadoExtracto{
     TLado::Extracto, QStringLiteral("Información extracto"),
     QStringLiteral("Error leyendo el archivo del extracto: "),
-    QStringLiteral("Cargando extracto..espere por favor..")};
+    QStringLiteral("Cargando extracto..espere por favor.."),
+    QStringLiteral("No se ha cargado ningún movimiento del extracto %1: %2")};
 const TEstadoCarga::TLadoColumnas TEstadoCarga::kLadoMayor{
     TLado::Mayor, QStringLiteral("Información mayor contable"),
     QStringLiteral("Error leyendo el archivo del mayor contable: "),
-    QStringLiteral("Cargando mayor..espere por favor..")};
+    QStringLiteral("Cargando mayor..espere por favor.."),
+    QStringLiteral("No se ha cargado ningún movimiento del mayor contable %1: %2")};
 
 TEstadoCarga::TEstadoCarga(TDialogKit& kit, TColumnMapper* mapper) : kit_(kit), mapper_(mapper) {}
 
@@ -125,6 +128,18 @@ int cuentaNombrada(const std::vector<TCuentaN43>& cuentas, const QString& selecc
     return -1;
 }
 
+// Why a load read no movement, for the user: the cause the loader could not report itself.
+QString motivoSinMovimientos(const QString& file) {
+    return QFileInfo(file).size() == 0
+               ? QStringLiteral("el fichero está vacío")
+               : QStringLiteral("ninguna línea del fichero tiene un movimiento que cargar");
+}
+
+const QString kSinGuardar =
+    QStringLiteral("se ha salido de la ventana de columnas sin guardar (\"Salir\")");
+const QString kSinFecha =
+    QStringLiteral("no se ha indicado la columna de la fecha (\"Fecha del Asiento\")");
+
 QString textoNoAbre(const TXlsImport& xls) {
     return QStringLiteral("No se ha podido abrir la hoja de cálculo. ") + xls.ErrorMessage();
 }
@@ -161,6 +176,9 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         kit_.mostrarError(message, kCaptionError);
         return false;
     };
+    const auto sinCarga = [&](const QString& motivo) {
+        return fallo(kLadoExtracto.sinCarga.arg(file, motivo));
+    };
 
     const TTipoFichero tipo = tipoFichero(file);
     if (tipo == TTipoFichero::Norma43) {
@@ -181,6 +199,8 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             return fallo(leido.razon());
     }
     espera.close();
+    if (fExtracto.empty())
+        return sinCarga(motivoSinMovimientos(file));
     if (!rango.empty()) {
         fFechaExtractoInicio = rango.desde;
         fFechaExtractoFin = rango.hasta;
@@ -189,7 +209,7 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         kit_.mostrarInformacion(QStringLiteral("El fichero Norma 43 no cuadra: ") +
                                     fAvisosExtracto.join(QStringLiteral("; ")),
                                 QStringLiteral("  Información"));
-    return !fExtracto.empty();
+    return true;
 }
 
 bool TEstadoCarga::elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
@@ -244,10 +264,6 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     }
     clearConciliadosMayor();
     fMayor.clear();
-    const TTipoFichero tipo = tipoFichero(file);
-    if (tipo == TTipoFichero::Norma43)
-        return false;
-    const bool hoja = tipo == TTipoFichero::Hoja;
     TRangoFechas rango;
     TEspera espera(kit_);
     const auto fallo = [&](const QString& message) {
@@ -256,6 +272,13 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         kit_.mostrarError(message, kCaptionError);
         return false;
     };
+    const auto sinCarga = [&](const QString& motivo) {
+        return fallo(kLadoMayor.sinCarga.arg(file, motivo));
+    };
+    const TTipoFichero tipo = tipoFichero(file);
+    if (tipo == TTipoFichero::Norma43)
+        return sinCarga(QStringLiteral("el mayor contable se lee de ficheros .csv, .xls o .xlsx"));
+    const bool hoja = tipo == TTipoFichero::Hoja;
 
     const TResultado<> leido =
         leerConColumnas(file, hoja, kLadoMayor, layout, ask, espera, fMayor, rango);
@@ -263,7 +286,7 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         return fallo(leido.razon());
     espera.close();
     if (fMayor.empty())
-        return false;
+        return sinCarga(motivoSinMovimientos(file));
     fFechaMayorInicio = rango.desde;
     fFechaMayorFin = rango.hasta;
     return true;
@@ -284,6 +307,9 @@ TResultado<> TEstadoCarga::leerConColumnas(const QString& file, bool hoja,
             mapper_->showV2Propuesta(lado.tituloMapper, nuevo, extracto && !hoja,
                                      propuesta ? &*propuesta : nullptr);
         }
+        // Left without saving: the layout in force stays as it was.
+        if (!mapper_ || !mapper_->guardado())
+            return TFallo{lado.sinCarga.arg(file, kSinGuardar)};
     } else {
         if (layout)
             work = layout;
@@ -292,6 +318,8 @@ TResultado<> TEstadoCarga::leerConColumnas(const QString& file, bool hoja,
         work->fPatternColumns.fHasHeader = work->fPatternColumns.fStartLine > 0;
     }
     const TPatternColumns& pc = work->fPatternColumns;
+    if (pc.fFechaPos < 0)
+        return TFallo{lado.sinCarga.arg(file, kSinFecha)};
     std::unique_ptr<TFuenteFilas> src;
     std::unique_ptr<TImportaDiarioXls> xls;
     QString error;

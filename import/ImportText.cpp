@@ -42,8 +42,6 @@ int strToInt(QStringView text) {
 }
 
 QString textoClaveRepetida(qint64 key) {
-    return QStringLiteral(
-               "la clave de movimiento %1 ya la tiene otro movimiento del fichero; un fichero "
-               "de 100.000 líneas o más no puede cargarse sin perder movimientos")
+    return QStringLiteral("la clave de movimiento %1 ya la tiene otro movimiento del fichero")
         .arg(key);
 }

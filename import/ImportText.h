@@ -45,6 +45,6 @@ struct TRangoFechas {
     bool empty() const { return desde == kNoDate; }
 };
 
-// What a repeated movement key means: two movements would share one key, which happens only
-// when positions reach 100,000.
+// What a repeated movement key means: two movements would share one key, which the key width
+// chosen by line count (import/ClaveMovimiento.h) rules out; kept so none is ever replaced.
 QString textoClaveRepetida(qint64 key);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "core/CustomDateUtils.h"
 #include "core/Money.h"
 #include "core/Records.h"
+#include "import/ClaveMovimiento.h"
 #include "import/EstadoCarga.h"
 #include "import/FechaTexto.h"
 
@@ -66,9 +66,19 @@ QString textoClave(qint64 key) {
     return QString(reinterpret_cast<const QChar*>(digits + 20 - n), n);
 }
 
+namespace {
+
+// Lines of the input for its key width: text positions count from 0, spreadsheet rows from 1.
+qint64 lineasDe(const TFuenteFilas& src, bool hoja) {
+    return hoja ? src.ultima() : qint64(src.ultima()) + 1;
+}
+
+}  // namespace
+
 bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns& pc, int f,
                 const TEspeciales& especiales, TEstadoCarga& st, TMovimientos& movs,
                 TRangoFechas& rango, QString& error) {
+    const TClaveMovimiento claves(lineasDe(src, hoja));
     for (int p = f; p <= src.ultima(); ++p) {
         if (!hoja && pc.fFechaPos < 0)
             continue;
@@ -94,8 +104,7 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
                 nodo->fYear = fecha.year;
             }
             nodo->fTrimestre = trimestreOf(nodo->fMonth);
-            const qint64 key =
-                TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
+            const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, p);
             nodo->fId = textoClave(key);
             rango.add(fecha.fecha);
             if (lado == TLado::Extracto) {
@@ -140,6 +149,7 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
 
 void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns& pc, int f,
                      const TEspeciales& especiales, TMovimientos& movs) {
+    const TClaveMovimiento claves(lineasDe(src, hoja));
     for (int p = f; p <= src.ultima(); ++p) {
         if (!hoja && pc.fFechaPos < 0)
             continue;
@@ -158,8 +168,7 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
             } else {
                 nodo->fTrimestre = trimestreOf(nodo->fMonth);
             }
-            const qint64 key =
-                TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + p;
+            const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, p);
             nodo->fId = textoClave(key);
             if (pc.fConceptoPos >= 0)
                 nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "core/CustomDateUtils.h"
 #include "core/Records.h"
 #include "core/TextFile.h"
+#include "import/ClaveMovimiento.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ double strToImporte(const QString& text) {
 
 // Turns the pending texts into a movement completed at line index `n`.
 void completeMovement(const QString& fecha, const QString& concepto, const QString& importe,
-                      const QString& clave, qsizetype n, TMovimientos& movs, TRangoFechas& rango) {
+                      const QString& clave, qsizetype n, const TClaveMovimiento& claves,
+                      TMovimientos& movs, TRangoFechas& rango) {
     auto nodo = std::make_unique<TNodo>();
     nodo->fFechaStr = fecha;
     const QStringView f(fecha);
@@ -60,7 +61,7 @@ void completeMovement(const QString& fecha, const QString& concepto, const QStri
     nodo->fYear = strToInt(midChars(f, 7, 4));
     nodo->fTrimestre = trimestreOf(nodo->fMonth);
     nodo->fConcepto = concepto;
-    const qint64 key = TCustomDateUtils::dateToLong(nodo->fYear, nodo->fMonth, nodo->fDay) + n;
+    const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, n);
     nodo->fId = QString::number(key);
     TDate date = 0;
     if (!tryEncodeDate(nodo->fYear, nodo->fMonth, nodo->fDay, date))
@@ -112,6 +113,8 @@ bool readNorma43(const QString& fileName, TMovimientos& movs, TRangoFechas& rang
 bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& movs,
                      TRangoFechas& rango, QString& error) {
     QString fecha, concepto, importe, clave;
+    // A movement is completed at the next record's line, or at the end: up to the line count.
+    const TClaveMovimiento claves(contarLineas(text));
     qsizetype i = 0;
     // A movement fails where its record 22 is, not where it is completed.
     qsizetype pendingLine = 0;
@@ -128,7 +131,7 @@ bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& mov
                 if (code == 22) {
                     if (!fecha.isEmpty() && enTramo(pendingLine)) {
                         errorLine = pendingLine;
-                        completeMovement(fecha, concepto, importe, clave, i, movs, rango);
+                        completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango);
                     }
                     concepto.clear();
                     pendingLine = i;
@@ -151,7 +154,7 @@ bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& mov
         });
         if (!fecha.isEmpty() && enTramo(pendingLine)) {
             errorLine = pendingLine;
-            completeMovement(fecha, concepto, importe, clave, i, movs, rango);
+            completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango);
         }
     } catch (const TImportError& e) {
         error = QStringLiteral("Error en la línea %1 del fichero Norma 43: %2")

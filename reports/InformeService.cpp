@@ -95,6 +95,7 @@ bool TInformeService::doOpenInput(const TConciliacion& con, int kind) {
 
 bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord) {
     fLastError.clear();
+    fAbrirRespondido.reset();
     doComputeBalances(con.fFechaInicioD, con.fFechaFinD);
     con.fSaldoContabilidad = fSaldoContabilidad;
     con.fSaldoExtracto = -fSaldoExtracto;
@@ -146,9 +147,12 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
     if (TDbConnection* connection = fFuente.connection(); storeFileRecord && connection)
         (void)TBBDDUtil::insertFichero({*connection, fKit}, con.fId, 3, con.fFicheroInforme,
                                        QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (fKit.mostrarConfirmacionSiNo(
-            QStringLiteral("Se ha generado el informe correctamente. ¿ Desea abrirlo ?"),
-            QStringLiteral("  Confirmar")))
+    // The wait window of the caller must not stay behind the question.
+    fKit.ocultarEspera();
+    fAbrirRespondido = fKit.mostrarConfirmacionSiNo(
+        QStringLiteral("Se ha generado el informe correctamente. ¿ Desea abrirlo ?"),
+        QStringLiteral("  Confirmar"));
+    if (*fAbrirRespondido && fAbrirAlGenerar)
         (void)ShowFile(fKit, pdf, fShellOpen);
     return true;
 }
@@ -183,12 +187,17 @@ void TInformeService::doOpenInforme(TConciliacion& con) {
         bool generado = false;
         {
             TEsperaGuard espera(fKit, QStringLiteral("Generando informe...espere por favor"));
+            // Opened below through its copy, and only when the user says so.
+            fAbrirAlGenerar = false;
             generado = doGenerateReport(con, true);
+            fAbrirAlGenerar = true;
         }
         if (generado) {
             con.fNeedUpdate = 0;
             if (TDbConnection* connection = fFuente.connection())
                 (void)TBBDDUtil::setNeedUpdate({*connection, fKit}, con.fId, 0);
+            if (fAbrirRespondido && !*fAbrirRespondido)
+                return;
         }
     }
     (void)doShowFileCopy(con.fRutaInforme, 3);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/DateValue.h"
 #include "core/Money.h"
@@ -56,10 +57,14 @@ class TInformeService final : public TPasoInforme {
     void copiarAdjunto(TConciliacion& con) override { doCopyAttachment(con); }
     // The report column of the reconciliations tree: an existing report is generated again
     // first when its reconciliation needs it (the flag is cleared, also in the database, only
-    // when that worked), then shown through a copy. Nothing happens without a report file.
+    // when that worked), then shown through a copy, unless the user answered No to the
+    // generation's "¿ Desea abrirlo ?". Nothing happens without a report file.
     void doOpenInforme(TConciliacion& con);
     // Why the last report workbook could not be written.
     QString lastError() const { return fLastError; }
+    // The answer to the last generation's "¿ Desea abrirlo ?" (true: the PDF was handed to the
+    // desktop); empty when it was not asked.
+    std::optional<bool> abrirRespondido() const { return fAbrirRespondido; }
 
     // Shows a stored file through a time-stamped copy in TEMP: kind 1 statement, 2 ledger,
     // 3 (or any other) report, whose PDF is preferred when it exists. False when the copy
@@ -80,4 +85,6 @@ class TInformeService final : public TPasoInforme {
     std::function<void()> fOnArbolChanged;
     TInputLoader fInputLoader;
     QString fLastError;
+    std::optional<bool> fAbrirRespondido;
+    bool fAbrirAlGenerar = true;
 };

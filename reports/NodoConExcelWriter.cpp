@@ -10,6 +10,7 @@
 #include "core/Money.h"
 #include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
+#include "import/ClaveMovimiento.h"
 #include "reports/HojaAgrupaciones.h"
 
 namespace {
@@ -278,9 +279,9 @@ void TTnodoConExcelWriter::LoadNodes() {
     for (const TNodoCon* nodo : fVst) {
         if (!nodo || !HasAmount(*nodo) || nodo->fNivel < 1)
             continue;
-        // Year, month and day out of DD/MM/YYYY, then the line's own id.
-        const QString key =
-            nodo->fFecha.mid(6, 4) + nodo->fFecha.mid(3, 2) + nodo->fFecha.mid(0, 2) + nodo->fId;
+        // Year, month and day out of DD/MM/YYYY, then the line's own id, of either key width.
+        const QString key = nodo->fFecha.mid(6, 4) + nodo->fFecha.mid(3, 2) +
+                            nodo->fFecha.mid(0, 2) + claveOrdenId(nodo->fId);
         FTotalTabla += amountOf(*nodo);
         if (!fDicNodos.emplace(key, nodo).second)
             throw std::runtime_error(

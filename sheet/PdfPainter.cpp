@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SafeFile.h"
@@ -141,23 +144,72 @@ QFont cellFont(const TCellStyle& s, double unit) {
     return font;
 }
 
+// A style's font at one scale with its metrics, and the advances of the Latin characters it
+// has drawn, so most cells learn that their text fits without shaping it.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+    std::array<double, 0x250> advance{};  // 0: not measured yet
+
+    FontEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+
+    // Upper bound of the text's width, or a negative value when it cannot be given cheaply.
+    double widthBound(const QString& text) {
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= advance.size())
+                return -1;
+            double& a = advance[u];
+            if (a == 0)
+                a = std::max(metrics.horizontalAdvance(ch), 1e-9);
+            sum += a;
+        }
+        // Kerning and shaping move glyphs by far less than a fifth of their advances.
+        return sum * 1.2 + metrics.averageCharWidth();
+    }
+};
+
+// Fonts of one sheet at one scale, by style index; shared by the sheet's pages.
+class FontCache {
+  public:
+    FontCache(const TWorkbook& book, double unit, QPaintDevice* device)
+        : book_(book), unit_(unit), device_(device) {}
+
+    FontEntry& get(std::uint32_t style) {
+        auto it = fonts_.find(style);
+        if (it == fonts_.end())
+            it = fonts_
+                     .emplace(style, std::make_unique<FontEntry>(
+                                         cellFont(book_.style(style), unit_), device_))
+                     .first;
+        return *it->second;
+    }
+
+  private:
+    const TWorkbook& book_;
+    double unit_;
+    QPaintDevice* device_;
+    std::unordered_map<std::uint32_t, std::unique_ptr<FontEntry>> fonts_;
+};
+
 class PagePainter {
   public:
     PagePainter(QPainter& p, const TWorkbook& book, const TWorksheet& ws, const Layout& l,
-                double unit)
-        : p_(p), book_(book), ws_(ws), l_(l), unit_(unit) {}
+                double unit, FontCache& fonts)
+        : p_(p), book_(book), ws_(ws), l_(l), unit_(unit), fonts_(fonts) {}
 
     void paint(const Span& rows, const Span& cols) {
         rows_ = rows;
         cols_ = cols;
+        rowTop_.clear();
+        double y = 0;
+        for (int r = rows_.first; r <= rows_.last; ++r) {
+            rowTop_.push_back(y);
+            y += l_.rowHeight[static_cast<std::size_t>(r - l_.firstRow)];
+        }
         // Fills first, then borders, then text on top.
-        forEachCell([&](int r, int c, const TCell& cell, const QRectF& rect) {
-            Q_UNUSED(r);
-            Q_UNUSED(c);
-            const TCellStyle& s = book_.style(cell.style);
-            if (s.hasFill)
-                p_.fillRect(rect, QColor::fromRgb(s.fillColor));
-        });
+        paintFills();
         QPen pen(Qt::black);
         pen.setWidthF(std::max(1.0, 0.75 * unit_));
         p_.setPen(pen);
@@ -172,21 +224,80 @@ class PagePainter {
     }
 
   private:
+    // One block of cells of one fill colour: columns first..last, rows top..bottom.
+    struct FillRun {
+        int first, last;
+        std::uint32_t color;
+        int top, bottom;
+    };
+
+    // Neighbouring cells of one colour are filled as one rectangle (the same paint, a fraction
+    // of the drawing commands): runs along each row, stacked while the next row repeats them.
+    void paintFills() {
+        std::vector<FillRun> open, row;
+        auto flush = [&](const FillRun& f) {
+            const QRectF first = cellRect(f.top, f.first, f.last);
+            const QRectF last = cellRect(f.bottom, f.first, f.last);
+            p_.fillRect(QRectF(first.topLeft(), QPointF(first.right(), last.bottom())),
+                        QColor::fromRgb(f.color));
+        };
+        for (int r = rows_.first; r <= rows_.last; ++r) {
+            row.clear();
+            const TSheetRow* cells = rowAt(r);
+            if (cells) {
+                for (const TCell& cell : cells->cells) {
+                    if (cell.col < cols_.first || cell.col > cols_.last)
+                        continue;
+                    const TCellStyle& s = book_.style(cell.style);
+                    if (!s.hasFill)
+                        continue;
+                    if (!row.empty() && row.back().last + 1 == cell.col &&
+                        row.back().color == s.fillColor)
+                        row.back().last = cell.col;
+                    else
+                        row.push_back(FillRun{cell.col, cell.col, s.fillColor, r, r});
+                }
+            }
+            std::vector<FillRun> next;
+            for (FillRun& f : row) {
+                auto same = std::find_if(open.begin(), open.end(), [&](const FillRun& o) {
+                    return o.first == f.first && o.last == f.last && o.color == f.color;
+                });
+                if (same != open.end()) {
+                    f.top = same->top;
+                    open.erase(same);
+                }
+                next.push_back(f);
+            }
+            for (const FillRun& f : open)
+                flush(f);
+            open = std::move(next);
+        }
+        for (const FillRun& f : open)
+            flush(f);
+    }
+
+    const TSheetRow* rowAt(int row) const {
+        const auto& rows = ws_.rows();
+        auto it = std::lower_bound(rows.begin(), rows.end(), row,
+                                   [](const TSheetRow& r, int value) { return r.row < value; });
+        return it != rows.end() && it->row == row ? &*it : nullptr;
+    }
+
     template <typename F>
     void forEachCell(F&& f) {
         for (int r = rows_.first; r <= rows_.last; ++r) {
-            for (int c = cols_.first; c <= cols_.last; ++c) {
-                const TCell* cell = ws_.cell(r, c);
-                if (cell)
-                    f(r, c, *cell, cellRect(r, c, c));
-            }
+            const TSheetRow* row = rowAt(r);
+            if (!row)
+                continue;
+            for (const TCell& cell : row->cells)
+                if (cell.col >= cols_.first && cell.col <= cols_.last)
+                    f(r, cell.col, cell, cellRect(r, cell.col, cell.col));
         }
     }
 
     QRectF cellRect(int row, int firstCol, int lastCol) const {
-        double y = 0;
-        for (int r = rows_.first; r < row; ++r)
-            y += l_.rowHeight[static_cast<std::size_t>(r - l_.firstRow)];
+        const double y = rowTop_[static_cast<std::size_t>(row - rows_.first)];
         const double x0 = l_.colX[static_cast<std::size_t>(firstCol - l_.firstCol)] -
                           l_.colX[static_cast<std::size_t>(cols_.first - l_.firstCol)];
         double w = 0;
@@ -230,12 +341,17 @@ class PagePainter {
             align = kind == TCellKind::Text                                  ? THAlign::Left
                     : kind == TCellKind::Boolean || kind == TCellKind::Error ? THAlign::Center
                                                                              : THAlign::Right;
-        const QFont font = cellFont(s, unit_);
-        p_.setFont(font);
-        const QFontMetricsF fm(font, p_.device());
+        FontEntry& font = fonts_.get(cell.style);
+        const QFontMetricsF& fm = font.metrics;
         const double pad = kTextPad * unit_;
-        const double needed = fm.horizontalAdvance(text) + 2 * pad;
+        // Shaping is the dear part: a text that surely fits is not measured.
+        const double bound = font.widthBound(text);
+        const bool surelyFits = bound >= 0 && bound + 2 * pad <= rect.width();
+        const double needed = surelyFits ? bound + 2 * pad : fm.horizontalAdvance(text) + 2 * pad;
         QRectF box = rect;
+        // Text drawn inside its box needs no clip; clipping every cell doubles the page's
+        // commands.
+        bool clip = false;
         if (needed > rect.width()) {
             if (kind == TCellKind::Text) {
                 // Text runs on over empty neighbours inside the page.
@@ -252,23 +368,42 @@ class PagePainter {
                         ++right;
                 }
                 box = cellRect(row, left, right);
+                clip = needed > box.width();
             } else if (kind == TCellKind::Boolean || kind == TCellKind::Error) {
                 // Shown cut at the cell's edges.
-            } else if (!(kind == TCellKind::Number &&
-                         shortenGeneral(cell.value, s, fm, rect.width() - 2 * pad, text))) {
-                const double hash = fm.horizontalAdvance(QLatin1Char('#'));
-                const int count = std::max(1, static_cast<int>((rect.width() - 2 * pad) / hash));
-                text = QString(count, QLatin1Char('#'));
+                clip = true;
+            } else {
+                clip = true;
+                if (!(kind == TCellKind::Number &&
+                      shortenGeneral(cell.value, s, fm, rect.width() - 2 * pad, text))) {
+                    const double hash = fm.horizontalAdvance(QLatin1Char('#'));
+                    const int count =
+                        std::max(1, static_cast<int>((rect.width() - 2 * pad) / hash));
+                    text = QString(count, QLatin1Char('#'));
+                }
             }
         }
         int flags = Qt::AlignBottom | Qt::TextSingleLine;
         flags |= align == THAlign::Left    ? Qt::AlignLeft
                  : align == THAlign::Right ? Qt::AlignRight
                                            : Qt::AlignHCenter;
+        if (&font != currentFont_) {
+            p_.setFont(font.font);
+            currentFont_ = &font;
+        }
+        if (!penSet_ || penColor_ != s.fontColor) {
+            p_.setPen(QColor::fromRgb(s.fontColor));
+            penColor_ = s.fontColor;
+            penSet_ = true;
+        }
+        const QRectF textBox = box.adjusted(pad, 0, -pad, -0.75 * unit_);
+        if (!clip) {
+            p_.drawText(textBox, flags, text);
+            return;
+        }
         p_.save();
         p_.setClipRect(box);
-        p_.setPen(QColor::fromRgb(s.fontColor));
-        p_.drawText(box.adjusted(pad, 0, -pad, -0.75 * unit_), flags, text);
+        p_.drawText(textBox, flags, text);
         p_.restore();
     }
 
@@ -277,8 +412,13 @@ class PagePainter {
     const TWorksheet& ws_;
     const Layout& l_;
     double unit_;
+    FontCache& fonts_;
     Span rows_;
     Span cols_;
+    std::vector<double> rowTop_;  // top of each page row from the page's first, points
+    const FontEntry* currentFont_ = nullptr;
+    std::uint32_t penColor_ = 0;
+    bool penSet_ = false;
 };
 
 }  // namespace
@@ -370,6 +510,7 @@ bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const
     bool first = true;
     for (const SheetPages& plan : plans) {
         const double scale = plan.scale;
+        FontCache fonts(book, unit * scale, &writer);
         // Pages go down the rows first, then across the columns, as the spreadsheet prints.
         for (const Span& cols : plan.colPages) {
             for (const Span& rows : plan.rowPages) {
@@ -381,7 +522,7 @@ bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const
                 painter.save();
                 // Margins stay at full size; only the sheet is scaled.
                 painter.translate(kMarginX * unit * (1 - scale), kMarginY * unit * (1 - scale));
-                PagePainter page(painter, book, *plan.ws, plan.layout, unit * scale);
+                PagePainter page(painter, book, *plan.ws, plan.layout, unit * scale, fonts);
                 page.paint(rows, cols);
                 painter.restore();
             }

@@ -140,6 +140,37 @@ TCell& TWorksheet::touch(int row, int col) {
     return *cit;
 }
 
+TCell* TWorksheet::touchRun(int row, int firstCol, int lastCol) {
+    auto rit = std::lower_bound(rows_.begin(), rows_.end(), row, rowLess);
+    if (rit == rows_.end() || rit->row != row) {
+        TSheetRow r;
+        r.row = row;
+        rit = rows_.insert(rit, std::move(r));
+    }
+    auto& cells = rit->cells;
+    const auto lo = std::lower_bound(cells.begin(), cells.end(), firstCol, cellLess);
+    const auto hi = std::lower_bound(lo, cells.end(), lastCol + 1, cellLess);
+    const auto at = lo - cells.begin();
+    if (hi - lo == lastCol - firstCol + 1)
+        return cells.data() + at;
+    // Missing cells go in with one shift of the row's tail, not one per cell.
+    std::vector<TCell> run;
+    run.reserve(static_cast<std::size_t>(lastCol - firstCol + 1));
+    auto it = lo;
+    for (int c = firstCol; c <= lastCol; ++c) {
+        if (it != hi && it->col == c) {
+            run.push_back(std::move(*it++));
+        } else {
+            run.push_back(TCell{c, 0, {}});
+            ++cellCount_;
+        }
+    }
+    cells.erase(lo, hi);
+    cells.insert(cells.begin() + at, std::make_move_iterator(run.begin()),
+                 std::make_move_iterator(run.end()));
+    return cells.data() + at;
+}
+
 void TWorksheet::append(int row, int col, const TCellValue& value, std::uint32_t style) {
     if (rows_.empty() || rows_.back().row < row) {
         TSheetRow r;
@@ -220,16 +251,25 @@ bool TWorkbook::formatRange(int sheetIndex, const TCellArea& area, const TStyleP
     TWorksheet& ws = sheet(sheetIndex);
     // Cells of one block mostly share a few styles: remember old -> new per step.
     QHash<std::uint32_t, std::uint32_t> merged;
+    std::uint32_t lastOld = 0, lastNew = 0;
+    bool hasLast = false;
     for (int r = area.firstRow; r <= area.lastRow; ++r) {
-        for (int c = area.firstCol; c <= area.lastCol; ++c) {
-            TCell& cell = ws.touch(r, c);
-            auto it = merged.constFind(cell.style);
-            if (it == merged.constEnd()) {
-                TCellStyle s = styles_.at(cell.style);
-                patch.applyTo(s);
-                it = merged.insert(cell.style, internStyle(s));
+        TCell* run = ws.touchRun(r, area.firstCol, area.lastCol);
+        for (int c = area.firstCol; c <= area.lastCol; ++c, ++run) {
+            TCell& cell = *run;
+            // Neighbouring cells mostly share their style: skip the lookup then.
+            if (!hasLast || cell.style != lastOld) {
+                auto it = merged.constFind(cell.style);
+                if (it == merged.constEnd()) {
+                    TCellStyle s = styles_.at(cell.style);
+                    patch.applyTo(s);
+                    it = merged.insert(cell.style, internStyle(s));
+                }
+                lastOld = cell.style;
+                lastNew = it.value();
+                hasLast = true;
             }
-            cell.style = it.value();
+            cell.style = lastNew;
         }
     }
     return true;

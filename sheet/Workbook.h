@@ -74,6 +74,9 @@ class TWorksheet {
     // The cell, created empty with the default style when missing.
     TCell& touch(int row, int col);
     void setValue(int row, int col, const TCellValue& value) { touch(row, col).value = value; }
+    // Cells firstCol..lastCol of one row, created empty with the default style when missing;
+    // they lie next to each other from the returned one on.
+    TCell* touchRun(int row, int firstCol, int lastCol);
     // Fast path for readers that go row by row, column by column; falls back to touch().
     void append(int row, int col, const TCellValue& value, std::uint32_t style);
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,11 @@ class FormatCache {
 // cell, and U+FFFE, U+FFFF and lone surrogates are no XML characters; those are dropped. Other
 // control characters the library writes as _xHHHH_ escapes.
 QByteArray xmlText(const QString& text) {
+    const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() == 0 || c.unicode() >= 0xD800;
+    });
+    if (clean)
+        return text.toUtf8();
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();

@@ -320,21 +320,23 @@ void TfrmInsercionFileInfo::bCloseClick() {
     reject();
 }
 
-void TfrmInsercionFileInfo::showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
+bool TfrmInsercionFileInfo::showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
                                    bool isExtracto, QWidget* parent,
                                    const TPropuestaColumnas* propuesta) {
     TfrmInsercionFileInfo window(kit, aHeader, fileInfo, isExtracto, parent, propuesta);
-    window.exec();
+    const bool guardado = window.exec() == QDialog::Accepted;
     window.preview->clear();
+    return guardado;
 }
 
 void TInsercionFileInfoMapper::showV2(const QString& aHeader, TFileDataInfo& fileInfo,
                                       bool isExtracto) {
-    TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_);
+    guardado_ = TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_);
 }
 
 void TInsercionFileInfoMapper::showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo,
                                                bool isExtracto,
                                                const TPropuestaColumnas* propuesta) {
-    TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_, propuesta);
+    guardado_ =
+        TfrmInsercionFileInfo::showV2(kit_, aHeader, fileInfo, isExtracto, parent_, propuesta);
 }

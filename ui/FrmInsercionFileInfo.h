@@ -45,9 +45,9 @@ class TfrmInsercionFileInfo : public QDialog {
                           bool isExtracto, QWidget* parent = nullptr,
                           const TPropuestaColumnas* propuesta = nullptr);
 
-    // Shows the window modally on `fileInfo`: "Guardar y salir" writes the choices into it,
-    // "Salir" leaves it as it came.
-    static void showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
+    // Shows the window modally on `fileInfo`: "Guardar y salir" writes the choices into it and
+    // gives true, "Salir" (or Escape) leaves it as it came and gives false.
+    static bool showV2(TDialogKit& kit, const QString& aHeader, TFileDataInfo& fileInfo,
                        bool isExtracto, QWidget* parent = nullptr,
                        const TPropuestaColumnas* propuesta = nullptr);
 
@@ -111,10 +111,12 @@ class TInsercionFileInfoMapper : public TColumnMapper {
     void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override;
     void showV2Propuesta(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto,
                          const TPropuestaColumnas* propuesta) override;
+    bool guardado() const override { return guardado_; }
 
   private:
     TDialogKit& kit_;
     QWidget* parent_;
+    bool guardado_ = false;
 };
 
 // Passes the loaders' questions on to a mapper that can be replaced while they hold this one.
@@ -131,6 +133,7 @@ class TColumnMapperRelay : public TColumnMapper {
         if (target_)
             target_->showV2Propuesta(aHeader, fileInfo, isExtracto, propuesta);
     }
+    bool guardado() const override { return target_ && target_->guardado(); }
 
   private:
     TColumnMapper* target_;

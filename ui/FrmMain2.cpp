@@ -502,6 +502,7 @@ void TfrmMain2::onCambio(TPartes partes) {
     if (partes & TParte::Conciliaciones) {
         vstProyecto->expandAll();
         proyectoHeader_->viewport()->update();
+        restaurarFilaSeleccionada();
     }
     if (partes & TParte::Resultado)
         vstCon->expandAll();
@@ -658,6 +659,8 @@ void TfrmMain2::bCancelarEClick() {
 }
 
 void TfrmMain2::bNuevaConciliacionClick() {
+    // A new reconciliation owes nothing to the one selected in the tree.
+    escritorio_->limpiarSeleccion();
     clearExtracto();
     clearMayor();
     escritorio_->clearActividad();
@@ -666,9 +669,13 @@ void TfrmMain2::bNuevaConciliacionClick() {
 
 void TfrmMain2::bAbrirClick() {
     QString codigo;
-    TfrmOpenProject::mostrar(kit_, codigo, this);
+    TfrmOpenProject::mostrar(kit_, codigo, this, state().fCodEmpresa);
     if (codigo.isEmpty())
         return;
+    // The other company's inputs are not this one's.
+    clearExtracto();
+    clearMayor();
+    escritorio_->clearActividad();
     const bool leidas = escritorio_->abrirEmpresa(codigo);
     showEmpresa();
     if (leidas)
@@ -823,9 +830,14 @@ void TfrmMain2::edFileNameAfterDialog() {
             eExtractoEB->setText(carga.fCodigoCuentaE);
             eExtractoCuenta->setText(carga.fNombreCuentaE);
         }
+        // Also after a failed load, which hid it.
+        bSiguienteE->show();
         bSiguienteE->setEnabled(true);
         atPages->setFixedHeight(160);
     } else {
+        // The load ticked the box before it failed.
+        cEntidadBancaria->setChecked(carga.fIsEB);
+        cEntidadBancariaClick();
         eExtractoEB->clear();
         eExtractoCuenta->clear();
         for (QWidget* w : std::initializer_list<QWidget*>{lExtractoEB, lExtractoCuenta, bSiguienteE,

@@ -224,6 +224,12 @@ class TfrmMain2 : public QMainWindow {
     void onConciliacionTerminada();
     // The selected reconciliation's view under the tree in step 0.
     void applySeleccion();
+    // No reconciliation selected: its note, author, period and row let go.
+    void mostrarSinSeleccion();
+    // After the tree was rebuilt: the selected reconciliation's row, or no selection.
+    void restaurarFilaSeleccionada();
+    // The selected reconciliation's differences under the period filter's headings.
+    void regroupDiferencias();
     // Before a stale report is written again: its own inputs and differences into the window.
     // False when an input could not be read; the old report is then shown as it is.
     [[nodiscard]] bool regenerarSiHaceFalta(TConciliacion& con);
@@ -248,4 +254,5 @@ class TfrmMain2 : public QMainWindow {
     TMovimientosSortProxy* mayorSort_ = nullptr;
     TPasoVista pasoVista_;
     int paso_ = 0;
+    bool restaurandoFila_ = false;
 };

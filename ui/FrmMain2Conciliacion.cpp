@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -69,7 +70,7 @@ void TfrmMain2::bindRun() {
     connect(rAnual, &QRadioButton::clicked, this, &TfrmMain2::rAnualClick);
     connect(bGuardar, &QPushButton::clicked, this, &TfrmMain2::bGuardarClick);
     // No arrow until the first click: the rows are in load order.
-    for (QTreeView* v : {vstExtracto, vstMayor}) {
+    for (QTreeView* v : {vstExtracto, vstMayor, vstCon}) {
         v->header()->setSortIndicator(-1, Qt::AscendingOrder);
         v->header()->setSortIndicatorShown(true);
     }
@@ -90,9 +91,47 @@ void TfrmMain2::bindRun() {
     connect(
         vstProyecto->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) {
+            if (restaurandoFila_)
+                return;
             const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(current);
             seleccionarConciliacion(nodo && nodo->datos.fNivel == 3 ? nodo->datos.fId.toInt() : 0);
         });
+    connect(escritorio_.get(), &TEscritorio::seleccionCambiada, this, [this](int id) {
+        if (id == 0)
+            mostrarSinSeleccion();
+    });
+}
+
+void TfrmMain2::mostrarSinSeleccion() {
+    // Nothing of a reconciliation that is no longer selected stays on screen, and the next
+    // one starts monthly.
+    edNotas->clear();
+    eRealizadoPor->clear();
+    lFechaRealizado->clear();
+    rMensual->setChecked(true);
+    // A reconciliation's row lets go too; a bank or account row the user went to stays.
+    const TArbolConciliaciones::Nodo* nodo = proyectoModel_->nodo(vstProyecto->currentIndex());
+    if (nodo && nodo->datos.fNivel == 3) {
+        vstProyecto->setCurrentIndex(QModelIndex());
+        vstProyecto->clearSelection();
+    }
+    applySeleccion();
+}
+
+void TfrmMain2::restaurarFilaSeleccionada() {
+    // A rebuilt tree has no current row: the selected reconciliation gets its row back, or is
+    // let go when it is gone.
+    const int id = state().fConciliacionSelected;
+    if (id == 0)
+        return;
+    const QModelIndex index = proyectoModel_->indexOf(state().arbol.find(QString::number(id)));
+    if (!index.isValid()) {
+        escritorio_->limpiarSeleccion();
+        return;
+    }
+    restaurandoFila_ = true;
+    vstProyecto->setCurrentIndex(index);
+    restaurandoFila_ = false;
 }
 
 void TfrmMain2::onConciliacionTerminada() {
@@ -143,6 +182,10 @@ void TfrmMain2::nuevaConciliacionDesde(const TConciliacion& con) {
 
 void TfrmMain2::seleccionarConciliacion(int id) {
     if (const TConciliacion* con = escritorio_->seleccionar(id)) {
+        // Its kept copies are its inputs, as when its report is written again, so that its
+        // note and observations compare with what it was made from.
+        edFileName->setFileName(con->fRutaExtracto);
+        edFileNameMayor->setFileName(con->fRutaMayor);
         // Its own periodicity and dates, so that its stored differences can be shown.
         marcarPeriodicidad(con->fPeriodicidad, rMensual, rTrimestral, rAnual);
         eFechaInicio->setDate(toQDate(con->fFechaInicioD));
@@ -156,6 +199,8 @@ void TfrmMain2::seleccionarConciliacion(int id) {
     }
     refreshDiferencias();
     applySeleccion();
+    vstCon->scrollToTop();
+    vstCon->horizontalScrollBar()->setValue(0);
 }
 
 void TfrmMain2::refreshDiferencias() {
@@ -173,12 +218,19 @@ void TfrmMain2::refreshDiferencias() {
 void TfrmMain2::applySeleccion() {
     auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
     const bool seleccion = paso_ == 0 && state().fConciliacionSelected > 0;
-    // Step 0 with a reconciliation selected: its differences under the tree, the period
-    // filter and the note with its "Guardar" button.
+    // Step 0 with a reconciliation selected: under the tree the period filter, its
+    // differences, and the note with its "Guardar" button. Nothing appears above the tree,
+    // so its rows do not move under the pointer between the two clicks of a double-click.
+    if (pFiltroPeriodo->parentWidget() != centralArea)
+        centralWidget()->layout()->removeWidget(pFiltroPeriodo);
+    grid->removeWidget(pFiltroPeriodo);
     grid->removeWidget(vstCon);
-    grid->addWidget(vstCon, seleccion ? 1 : 0, 0);
+    grid->addWidget(pFiltroPeriodo, 1, 0);
+    grid->addWidget(vstCon, seleccion ? 2 : 0, 0);
     grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, seleccion ? 2 : 0);
+    grid->setRowStretch(1, 0);
+    grid->setRowStretch(2, seleccion ? 2 : 0);
+    pFiltroPeriodo->setVisible(seleccion);
     if (paso_ != 0)
         return;
     vstActividad->hide();
@@ -192,31 +244,27 @@ void TfrmMain2::applySeleccion() {
         w->setVisible(seleccion);
 }
 
-void TfrmMain2::rMensualClick() {
-    if (carga().fExtracto.empty())
+void TfrmMain2::regroupDiferencias() {
+    // Only the selected reconciliation's stored differences are regrouped; nothing is paired.
+    if (state().fConciliacionSelected == 0)
         return;
-    rMensual->setChecked(true);
-    escritorio_->clearConciliados();
     refreshDiferencias();
     setPaso(paso_, false);
+}
+
+void TfrmMain2::rMensualClick() {
+    rMensual->setChecked(true);
+    regroupDiferencias();
 }
 
 void TfrmMain2::rTrimestralClick() {
-    if (carga().fExtracto.empty())
-        return;
     rTrimestral->setChecked(true);
-    escritorio_->clearConciliados();
-    refreshDiferencias();
-    setPaso(paso_, false);
+    regroupDiferencias();
 }
 
 void TfrmMain2::rAnualClick() {
-    if (carga().fExtracto.empty())
-        return;
     rAnual->setChecked(true);
-    escritorio_->clearConciliados();
-    refreshDiferencias();
-    setPaso(paso_, false);
+    regroupDiferencias();
 }
 
 int TfrmMain2::checkCambiosConciliacion(const TConciliacion& con) {
@@ -339,6 +387,9 @@ void TfrmMain2::bExcelClick() {
                 informe().doCopyAttachment(*s);
                 s->fNeedUpdate = 0;
                 (void)TBBDDUtil::setNeedUpdate({connection(), kit_}, s->fId, 0);
+                // Opened or declined when the generation asked.
+                if (informe().abrirRespondido())
+                    return;
             }
         }
         (void)informe().doShowFileCopy(s->fRutaInforme, 3);
@@ -395,5 +446,10 @@ void TfrmMain2::vstMayorHeaderClick(int column) {
 }
 
 void TfrmMain2::vstConHeaderClick(int column) {
+    if (column == TConModel::ColArbol || column == TConModel::ColAgrupacion)
+        return;
     conModel_->headerClick(column);
+    vstCon->header()->setSortIndicator(column, conModel_->siguienteOrden() == Qt::AscendingOrder
+                                                   ? Qt::DescendingOrder
+                                                   : Qt::AscendingOrder);
 }

@@ -240,8 +240,10 @@ void TfrmOpenProject::bSalirClick() {
     reject();
 }
 
-void TfrmOpenProject::mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* parent) {
+void TfrmOpenProject::mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* parent,
+                              const QString& abierta) {
     TOpenProjectData data(kit);
+    data.setEmpresaAbierta(abierta);
     QString why;
     if (!data.conectar(&why)) {
         // On a server, also which server, which database and the engine's reason: the user

@@ -44,7 +44,9 @@ class TfrmOpenProject : public QDialog {
 
     // Shows the window on its own connection and hands back the chosen company code in
     // `aCodEmpresa` (unchanged when none was chosen).
-    static void mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* parent = nullptr);
+    // `abierta`: the company the main window has open, which cannot be deleted from here.
+    static void mostrar(TDialogKit& kit, QString& aCodEmpresa, QWidget* parent = nullptr,
+                        const QString& abierta = QString());
 
     // What "Salir" does besides closing: end the whole application. Tests replace it.
     static std::function<void()>& terminarAplicacion();

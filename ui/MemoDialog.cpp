@@ -27,7 +27,8 @@ TMemoDialog::TMemoDialog(QWidget* parent) : QDialog(parent, Qt::Tool) {
     Header->setCaption(QStringLiteral("Observaciones"));
 
     memo = new QPlainTextEdit(this);
-    memo->setPlainText(kPlaceholder);
+    // A hint, not text: typing replaces it.
+    memo->setPlaceholderText(kPlaceholder);
 
     auto* bottom = new TGradientPanel(this);
     bottom->setFixedHeight(56);
@@ -74,12 +75,7 @@ bool TMemoDialog::Mostrar(QString& text, QString& author, bool& saved, TDateTime
     TMemoDialog dialog(parent);
     dialog.fSave = false;
     saved = false;
-    if (!text.isEmpty())
-        dialog.memo->setPlainText(text);
-    else {
-        dialog.memo->setPlainText(kPlaceholder);
-        text = kPlaceholder;
-    }
+    dialog.memo->setPlainText(text);
     dialog.fMemoText = text;
     dialog.eUsuario->setText(author);
     const QDate shown = toQDate(date);

@@ -18,7 +18,8 @@ class TMemoDialog : public QDialog {
 
     explicit TMemoDialog(QWidget* parent = nullptr);
 
-    // Shows `text` (or the placeholder line when empty) with `author` and `date` (today when
+    // Shows `text` (an empty memo shows the hint kPlaceholder, which is not text) with `author`
+    // and `date` (today when
     // its year is before 2000). When accepted with a changed text, `text` and `author` take
     // the new values and `saved` is true. True when the dialog was closed with "&Aceptar".
     static bool Mostrar(QString& text, QString& author, bool& saved, TDateTime date,

@@ -135,6 +135,17 @@ TEST(ConModel, HeadingsBlueAmountsSpanishAndDateSortWithinHeadings) {
     EXPECT_EQ(columna(model, TConModel::ColPeriodo, model.index(1, 0)),
               (QStringList{QStringLiteral("02/03"), QStringLiteral("10/03")}));
     EXPECT_EQ(model.nodo(model.index(0, 0, model.index(0, 0)))->fId, QStringLiteral("05/01"));
+
+    // An amount column sorts the lines within each heading (it used to do nothing); the
+    // headings keep their place.
+    model.headerClick(TConModel::ColCobros);  // descending
+    EXPECT_EQ(columna(model, TConModel::ColPeriodo),
+              (QStringList{QStringLiteral("01-2019"), QStringLiteral("03-2019")}));
+    EXPECT_EQ(columna(model, TConModel::ColPeriodo, model.index(1, 0)),
+              (QStringList{QStringLiteral("10/03"), QStringLiteral("02/03")}));
+    model.headerClick(TConModel::ColObservaciones);  // ascending
+    EXPECT_EQ(columna(model, TConModel::ColPeriodo, model.index(1, 0)),
+              (QStringList{QStringLiteral("02/03"), QStringLiteral("10/03")}));
 }
 
 TEST(ActividadModel, MonthsTextsAndGreenBarCells) {

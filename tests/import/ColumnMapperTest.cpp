@@ -37,13 +37,53 @@ TEST(SaveColumnChoices, SpecialEntriesAndBadSelectors) {
         const char* selector;  // journal entry selector
         bool ok;
         qint64 expected[3];
+        const char* error;
     } cases[] = {
-        {"three numbers", "1", "250", "999", "1", true, {1, 250, 999}},
-        {"one not a number makes all three 0", "1", "250", "abc", "1", true, {0, 0, 0}},
-        {"an empty box makes all three 0", "", "2", "3", "1", true, {0, 0, 0}},
-        {"a selector that is not a number fails", "1", "2", "3", "uno", false, {7, 7, 7}},
-        {"an empty selector fails", "1", "2", "3", "", false, {7, 7, 7}},
-        {"a negative selector fails", "1", "2", "3", "-2", false, {7, 7, 7}},
+        {"three numbers", "1", "250", "999", "1", true, {1, 250, 999}, ""},
+        {"an empty box is no entry", "", "2", "3", "1", true, {0, 2, 3}, ""},
+        // Text in one box used to turn all three into 0, so the opening entry showed as a
+        // difference.
+        {"a closing entry that is not a number is refused",
+         "1",
+         "250",
+         "abc",
+         "1",
+         false,
+         {7, 7, 7},
+         "El asiento especial \"Cierre\" debe ser un número de asiento entero: 'abc' "
+         "no lo es"},
+        {"a negative entry is refused",
+         "-1",
+         "2",
+         "3",
+         "1",
+         false,
+         {7, 7, 7},
+         "El asiento especial \"Apertura\" debe ser un número de asiento entero: '-1' no lo es"},
+        {"a selector that is not a number fails",
+         "1",
+         "2",
+         "3",
+         "uno",
+         false,
+         {7, 7, 7},
+         "'uno' no es un número de columna válido"},
+        {"an empty selector fails",
+         "1",
+         "2",
+         "3",
+         "",
+         false,
+         {7, 7, 7},
+         "'' no es un número de columna válido"},
+        {"a negative selector fails",
+         "1",
+         "2",
+         "3",
+         "-2",
+         false,
+         {7, 7, 7},
+         "'-2' no es un número de columna válido"},
     };
     for (const auto& c : cases) {
         TFileDataInfo info = TFileDataInfo::sinColumnas(QString());
@@ -58,12 +98,10 @@ TEST(SaveColumnChoices, SpecialEntriesAndBadSelectors) {
         EXPECT_EQ(info.fidApertura, c.expected[0]) << c.name;
         EXPECT_EQ(info.fidRegu, c.expected[1]) << c.name;
         EXPECT_EQ(info.fidCierre, c.expected[2]) << c.name;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.name;
         if (!c.ok) {
             // A failed save leaves the layout as it came in.
             EXPECT_EQ(info.fPatternColumns.fFechaPos, -1) << c.name;
-            EXPECT_EQ(error, QStringLiteral("'%1' no es un número de columna válido")
-                                 .arg(QString::fromLatin1(c.selector)))
-                << c.name;
         }
     }
 }

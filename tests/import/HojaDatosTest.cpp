@@ -60,8 +60,9 @@ TEST(LoadHojaDatos, StatementStoredLayoutAndDateCells) {
          "Error leyendo el campo fecha en la línea 2"},
         {"a date cell written 5/3/2019 fails at the day", "mayor", 1, 3, 2, 0,
          "Error leyendo línea 3. Error: '5/' no es un valor entero válido"},
-        {"no date column fails on the first data row", "extracto", -1, 2, 2, 0,
-         "Error leyendo el campo fecha en la línea 3"},
+        {"no date column is refused before reading", "extracto", -1, 2, 2, 0,
+         "No se ha cargado ningún movimiento del extracto %1: no se ha indicado la columna de la "
+         "fecha (\"Fecha del Asiento\")"},
     };
     for (const char* ext : kFormatos) {
         for (const auto& c : cases) {
@@ -74,8 +75,12 @@ TEST(LoadHojaDatos, StatementStoredLayoutAndDateCells) {
             EXPECT_EQ(ok, c.count > 0) << c.name << " " << ext;
             EXPECT_EQ(st.fExtracto.size(), static_cast<std::size_t>(c.count))
                 << c.name << " " << ext;
+            const QString error = QString::fromUtf8(c.error);
             EXPECT_EQ(kit.textsOf(Kind::Error),
-                      *c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
+                      *c.error ? QStringList{error.contains(QStringLiteral("%1"))
+                                                 ? error.arg(fixture(c.base, ext))
+                                                 : error}
+                               : QStringList{})
                 << c.name << " " << ext;
             EXPECT_FALSE(kit.esperaVisible()) << c.name << " " << ext;
         }

@@ -37,6 +37,7 @@ class TScriptedColumnMapper : public TColumnMapper {
         if (!saveColumnChoices(*choices, fileInfo, error))
             throw std::runtime_error(error.toStdString());
     }
+    bool guardado() const override { return choices.has_value(); }
 };
 
 // Choices of the window from one-based column numbers (0 = none).

@@ -59,13 +59,33 @@ TEST(LoadExtractoTexto, AskedLayoutLoadsTheLines) {
          {QStringLiteral("%1|05/03/2019|normal|2.00|0.00|2").arg(k0305 + 1),
           QStringLiteral("%1|05/03/2019|otro|5.00|0.00|0").arg(k0305 + 4)},
          ""},
-        {"no date column gives nothing and no message",
+        // These three used to load nothing and say nothing.
+        {"no date column says so",
          "05/03/2019;a;1;2\n",
          elegir(0, 2, 3, 4),
          {},
-         ""},
-        {"leaving the window gives nothing", "05/03/2019;a;1;2\n", std::nullopt, {}, ""},
-        {"empty file", "", elegir(1, 2, 3, 4), {}, ""},
+         "No se ha cargado ningún movimiento del extracto %1: no se ha indicado la columna de la "
+         "fecha (\"Fecha del "
+         "Asiento\")"},
+        {"leaving the window says so",
+         "05/03/2019;a;1;2\n",
+         std::nullopt,
+         {},
+         "No se ha cargado ningún movimiento del extracto %1: se ha salido de la ventana de "
+         "columnas sin guardar "
+         "(\"Salir\")"},
+        {"empty file says so",
+         "",
+         elegir(1, 2, 3, 4),
+         {},
+         "No se ha cargado ningún movimiento del extracto %1: el fichero está vacío"},
+        {"only special entries says so",
+         "05/03/2019;a;1;;1\n",
+         conEspeciales(elegir(1, 2, 3, 4, 5, 0, 0, false), "1"),
+         {},
+         "No se ha cargado ningún movimiento del extracto %1: ninguna línea del fichero tiene un "
+         "movimiento que "
+         "cargar"},
         {"line shorter than the highest column",
          "F;C;D;H\n05/03/2019;a;1;2\n05/03/2019;b;1\n05/03/2019;c;1;2\n",
          elegir(1, 2, 3, 4),
@@ -114,8 +134,11 @@ TEST(LoadExtractoTexto, AskedLayoutLoadsTheLines) {
         const bool expectError = *c.error != 0;
         EXPECT_EQ(ok, !c.movimientos.isEmpty()) << c.name;
         EXPECT_EQ(describe(st.fExtracto), c.movimientos) << c.name;
+        const QString error = QString::fromUtf8(c.error);
         EXPECT_EQ(kit.textsOf(Kind::Error),
-                  expectError ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
+                  expectError
+                      ? QStringList{error.contains(QStringLiteral("%1")) ? error.arg(file) : error}
+                      : QStringList{})
             << c.name;
         for (const auto& e : kit.shownOf(Kind::Error))
             EXPECT_EQ(e.caption, QStringLiteral("  Error")) << c.name;
@@ -167,13 +190,16 @@ TEST(LoadExtractoTexto, AskedLayoutIsKeptWithoutHeaderFlagDocumentOrSeparators) 
     EXPECT_EQ(kit.textsOf(Kind::Espera),
               QStringList{QStringLiteral("Cargando extracto..espere por favor..")});
 
-    // Leaving the window on the next file replaces the kept layout with absent columns.
+    // Leaving the window on the next file keeps the layout in force (it used to replace it with
+    // absent columns) and says why nothing was loaded.
+    const TPatternColumns antes = st.fExtractoColData.fPatternColumns;
     mapper.choices.reset();
     EXPECT_FALSE(st.loadExtracto(file, st.fExtractoColData, true));
-    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fFechaPos, -1);
-    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fIdAsientoPos, -1);
-    EXPECT_EQ(st.fExtractoColData.fidApertura, 0);
-    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fStartLine, 1);
+    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fFechaPos, antes.fFechaPos);
+    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fIdAsientoPos, antes.fIdAsientoPos);
+    EXPECT_EQ(st.fExtractoColData.fidApertura, 1);
+    EXPECT_EQ(st.fExtractoColData.fPatternColumns.fStartLine, antes.fStartLine);
+    EXPECT_EQ(kit.textsOf(Kind::Error).size(), 1);
 }
 
 TEST(LoadExtractoTexto, SubAccountOnlyFromTheFirstDataLine) {
@@ -305,7 +331,8 @@ TEST(LoadExtractoTexto, ManyFieldsInALine) {
                   "columna 20001")});
 }
 
-TEST(LoadExtractoTexto, RepeatedKeyFailsInsteadOfLosingAMovement) {
+// The file that used to be refused: line 100,000's key reached the next day's first key.
+TEST(LoadExtractoTexto, FileOfAHundredThousandLinesLoadsWithWideKeys) {
     TTempDir dir;
     QByteArray bytes = "06/03/2019;primero;1;\n";
     bytes.reserve(2200000);
@@ -314,14 +341,14 @@ TEST(LoadExtractoTexto, RepeatedKeyFailsInsteadOfLosingAMovement) {
     TScriptedDialogKit kit;
     TEstadoCarga st(kit);
     TFileDataInfo layout(QString(), -1, -1, -1, 0, 2, 3, 1, -1);
-    EXPECT_FALSE(st.loadExtracto(dir.write(QStringLiteral("g.csv"), bytes), layout, false));
-    EXPECT_TRUE(st.fExtracto.empty());
-    EXPECT_EQ(kit.textsOf(Kind::Error),
-              QStringList{QStringLiteral("Error leyendo línea 100000. Error: la clave de "
-                                         "movimiento %1 ya la tiene otro movimiento del fichero; "
-                                         "un fichero de 100.000 líneas o más no puede cargarse "
-                                         "sin perder movimientos")
-                              .arg(clave(2019, 3, 6, 0))});
+    ASSERT_TRUE(st.loadExtracto(dir.write(QStringLiteral("g.csv"), bytes), layout, false));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    ASSERT_EQ(st.fExtracto.size(), 100001u);
+    EXPECT_EQ(st.fExtracto.nodos()[0]->fId, QStringLiteral("201903060000000"));
+    EXPECT_EQ(st.fExtracto.nodos()[100000]->fId, QStringLiteral("201903050100000"));
+    // Date order first: the 5 March lines, in file order, then the one of 6 March.
+    EXPECT_EQ(st.fExtracto.indice().begin()->second->fId, QStringLiteral("201903050000001"));
+    EXPECT_EQ(std::prev(st.fExtracto.indice().end())->second, st.fExtracto.nodos()[0].get());
     EXPECT_FALSE(kit.esperaVisible());
 }
 

@@ -54,7 +54,7 @@ struct MayorCase {
     const char* name;
     const char* fileName;
     QByteArray bytes;
-    TColumnChoices choices;
+    std::optional<TColumnChoices> choices;  // none: the user leaves with "Salir"
     int movimientos;
     const char* error;
 };
@@ -66,10 +66,13 @@ TColumnChoices conApertura(TColumnChoices c) {
 
 TEST(LoadMayorTexto, FailuresAndEdgeCases) {
     const MayorCase cases[] = {
-        {"other extensions read nothing and say nothing", "mayor.txt", kMayor, elegir(2, 3, 4, 5),
-         0, ""},
+        {"other extensions read nothing and say why", "mayor.txt", kMayor, elegir(2, 3, 4, 5), 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: el mayor contable se lee de "
+         "ficheros .csv, .xls o .xlsx"},
         {"Norma 43 is not a ledger", "mayor.n43", r22("190101", "17004", "1", "00000000000100"),
-         elegir(2, 3, 4, 5), 0, ""},
+         elegir(2, 3, 4, 5), 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: el mayor contable se lee de "
+         "ficheros .csv, .xls o .xlsx"},
         {"seventh data line shorter than the highest column", "m.csv",
          "F;C;D;H;A\n01/01/2019;a;1;;1\n02/01/2019;b;1;;1\n03/01/2019;c;1;;1\n04/01/2019;d;1;;1\n"
          "05/01/2019;e;1;;1\n06/01/2019;f;1;;1\n07/01/2019;g;1\n",
@@ -80,9 +83,20 @@ TEST(LoadMayorTexto, FailuresAndEdgeCases) {
         {"amount that is not a number", "m.csv", "F;C;D;H\n01/12/2019;a;1 000;\n",
          elegir(1, 2, 3, 4), 0, "Error leyendo línea 1. Error: '1 000' no es un importe válido"},
         {"only special entries", "m.CSV", "1;01/01/2019;a;1;\n1;02/01/2019;a;1;\n",
-         conApertura(elegir(2, 3, 4, 5, 1, 0, 0, false)), 0, ""},
-        {"no date column", "m.csv", kMayor, elegir(0, 3, 4, 5), 0, ""},
-        {"empty file", "m.csv", "", elegir(2, 3, 4, 5), 0, ""},
+         conApertura(elegir(2, 3, 4, 5, 1, 0, 0, false)), 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: ninguna línea del fichero "
+         "tiene un movimiento que "
+         "cargar"},
+        {"no date column", "m.csv", kMayor, elegir(0, 3, 4, 5), 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: no se ha indicado la columna "
+         "de la fecha (\"Fecha del "
+         "Asiento\")"},
+        {"empty file", "m.csv", "", elegir(2, 3, 4, 5), 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: el fichero está vacío"},
+        {"leaving the window", "m.csv", kMayor, std::nullopt, 0,
+         "No se ha cargado ningún movimiento del mayor contable %1: se ha salido de la ventana de "
+         "columnas sin guardar "
+         "(\"Salir\")"},
         {"binary junk", "m.csv", QByteArray("\x00\x01\xff;\xfe\x80\n\x1b[2J;;\x00", 14),
          elegir(1, 2, 3, 4, 0, 0, 0, false), 0, "Error leyendo el campo fecha en la línea 1"},
         {"spreadsheet date style is normalised too", "m.csv", "5/3/2019;a;1;\n",
@@ -101,8 +115,11 @@ TEST(LoadMayorTexto, FailuresAndEdgeCases) {
         EXPECT_EQ(ok, c.movimientos > 0) << c.name;
         EXPECT_EQ(st.fMayor.size(), static_cast<std::size_t>(c.movimientos)) << c.name;
         const bool expectError = *c.error != 0;
+        const QString error = QString::fromUtf8(c.error);
         EXPECT_EQ(kit.textsOf(Kind::Error),
-                  expectError ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
+                  expectError
+                      ? QStringList{error.contains(QStringLiteral("%1")) ? error.arg(file) : error}
+                      : QStringList{})
             << c.name;
         EXPECT_TRUE(kit.textsOf(Kind::Mensaje).isEmpty()) << c.name;
         EXPECT_FALSE(kit.esperaVisible()) << c.name;

@@ -76,7 +76,8 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
         {"header and end records only",
          cab + "\n" + fin + "\n88999999999999999999000001\n",
          {},
-         ""},
+         "No se ha cargado ningún movimiento del extracto %1: ninguna línea del fichero tiene un "
+         "movimiento que cargar"},
         {"concept before the first movement is lost",
          r23("PERDIDO") + "\n" + r22("190102", "02001", "2", "00000000000150"),
          {QStringLiteral("%1|02/01/2019| 02001|0.00|1.50|").arg(clave(2019, 1, 2, 2))},
@@ -119,7 +120,10 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
          QByteArray("\x00\x01\xff\xfe\x80junk\x00\x00\r\n\x1b[2J", 17),
          {},
          "Error en la línea 1 del fichero Norma 43: '\u00ff\u00fe' no es un valor entero válido"},
-        {"empty file", "", {}, ""},
+        {"empty file",
+         "",
+         {},
+         "No se ha cargado ningún movimiento del extracto %1: el fichero está vacío"},
     };
     for (const auto& c : cases) {
         TTempDir dir;
@@ -137,8 +141,11 @@ TEST(LoadExtractoNorma43, ReadsMovementRecords) {
             EXPECT_EQ(describe(st.fExtracto), c.movimientos) << c.name;
         else
             EXPECT_TRUE(st.fExtracto.empty()) << c.name;
+        const QString error = QString::fromUtf8(c.error);
         EXPECT_EQ(kit.textsOf(Kind::Error),
-                  expectError ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
+                  expectError
+                      ? QStringList{error.contains(QStringLiteral("%1")) ? error.arg(file) : error}
+                      : QStringList{})
             << c.name;
         EXPECT_EQ(kit.textsOf(Kind::Espera),
                   QStringList{QStringLiteral("Cargando norma 43..espere por favor..")})
@@ -171,8 +178,9 @@ TEST(LoadExtractoNorma43, DateRangeAndSameDayMovements) {
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
 }
 
-// From line 100,000 on, a position added to a date's key reaches the next day's keys.
-TEST(LoadExtractoNorma43, RepeatedKeyFailsInsteadOfLosingAMovement) {
+// From 100,000 lines on a five-digit position would reach the next day's keys: the keys widen
+// to seven digits instead of refusing the file.
+TEST(LoadExtractoNorma43, FileOfAHundredThousandLinesLoadsWithWideKeys) {
     TTempDir dir;
     QByteArray bytes = r22("190306", "17004", "1", "00000000001000") + "\n" +
                        r22("190305", "17004", "1", "00000000002000") + "\n";
@@ -182,14 +190,15 @@ TEST(LoadExtractoNorma43, RepeatedKeyFailsInsteadOfLosingAMovement) {
     TScriptedDialogKit kit;
     TEstadoCarga st(kit);
     TFileDataInfo layout;
-    EXPECT_FALSE(st.loadExtracto(file, layout, false));
-    EXPECT_TRUE(st.fExtracto.empty());
-    EXPECT_EQ(kit.textsOf(Kind::Error),
-              QStringList{QStringLiteral("Error en la línea 2 del fichero Norma 43: la clave de "
-                                         "movimiento %1 ya la tiene otro movimiento del fichero; "
-                                         "un fichero de 100.000 líneas o más no puede cargarse "
-                                         "sin perder movimientos")
-                              .arg(clave(2019, 3, 6, 1))});
+    ASSERT_TRUE(st.loadExtracto(file, layout, false));
+    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    // Each movement is completed at the next record's line (or at the end, line 100,002).
+    QStringList ids;
+    for (const auto& [key, nodo] : st.fExtracto.indice())
+        ids.append(nodo->fId);
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("201903050100001"), QStringLiteral("201903060000001"),
+                           QStringLiteral("201903070100002")}));
     EXPECT_FALSE(kit.esperaVisible());
 }
 

@@ -293,6 +293,7 @@ TEST_F(GenerateFixture, ReportColumnRegeneratesWhenNeeded) {
     con.fRutaExtracto = extracto;
     ahora = at(2024, 4, 3, 10, 0, 1);
     db.kit.clear();
+    db.kit.pushAnswer(true);  // "¿ Desea abrirlo ?": yes (a No opens nothing)
     service.doOpenInforme(con);
     EXPECT_EQ(con.fNeedUpdate, 0);
     EXPECT_EQ(db.scalar(needUpdate), QStringLiteral("0"));

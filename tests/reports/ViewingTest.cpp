@@ -143,6 +143,39 @@ TEST(ShowFile, RefusalShowsTheMessage) {
                            QStringLiteral("No se pudo mostrar el archivo /x/b.pdf")}));
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop's opener decides by its exit status: xdg-open finding no program for the file
+// used to pass for success, since Qt only checks that it starts.
+TEST(ShowFile, DesktopOpenerFailureIsReported) {
+    const struct {
+        const char* name;
+        const char* script;
+        bool shown;
+    } cases[] = {
+        {"a program took the file", "#!/bin/sh\nexit 0\n", true},
+        {"no program for the file",
+         "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n", false},
+        {"the opener crashed", "#!/bin/sh\nkill -9 $$\n", false},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const auto& c : cases) {
+        TTempDir bin;
+        const QString opener = bin.write(QStringLiteral("xdg-open"), c.script);
+        ASSERT_TRUE(
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        TScriptedDialogKit kit;
+        const QString file = bin.write(QStringLiteral("informe.pdf"), "%PDF");
+        EXPECT_EQ(ShowFile(kit, file, desktopShellOpen()), c.shown) << c.name;
+        EXPECT_EQ(kit.textsOf(Kind::Error),
+                  c.shown ? QStringList{}
+                          : QStringList{QStringLiteral("No se pudo mostrar el archivo ") + file})
+            << c.name;
+        qputenv("PATH", path);
+    }
+}
+#endif
+
 TEST(DoOpenInput, OnlyStatementAndLedgerReload) {
     TScriptedDialogKit kit;
     TDatosInforme datos;

@@ -315,6 +315,23 @@ TEST_F(WriterFixture, TwoHundredFiftyLinesInThreeBlocks) {
     EXPECT_EQ(x.text(264, B), QStringLiteral("Cobros registrados en contabilidad y no en bancos"));
 }
 
+// A statement of fewer than 100,000 lines keeps five-digit positions in its keys while a
+// longer ledger has seven: the lines of one day still come out by position, not by id text.
+TEST_F(WriterFixture, LinesOfOneDaySortByPositionAcrossKeyWidths) {
+    TArbol arbol;
+    const char* ids[] = {"1_202402150000007_s", "1_2024021500006_s", "1_202402150000005_s"};
+    for (const char* id : ids) {
+        TNodoCon& n = arbol.add(QStringLiteral("15/02/2024"), QString::fromLatin1(id));
+        n.fHaber = Money::fromRaw(10000);
+        n.fConcepto = QString::fromLatin1(id);
+    }
+    const TInformeLeido x(exportar(arbol, QString(), cabecera()));
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.text(12, C), QStringLiteral("1_202402150000005_s"));
+    EXPECT_EQ(x.text(13, C), QStringLiteral("1_2024021500006_s"));
+    EXPECT_EQ(x.text(14, C), QStringLiteral("1_202402150000007_s"));
+}
+
 // Tables 1 and 2 show their total as text; formed from a double sum it came out a cent off
 // ("(49.708,85)" for an exact 49.708,855).
 TEST_F(WriterFixture, TextTotalsRoundTheExactSum) {

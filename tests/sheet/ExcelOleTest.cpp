@@ -383,4 +383,29 @@ TEST(ExcelOleRanges, WriteCurrencyFormatsThroughTheVirtualSlot) {
     EXPECT_EQ(x.formats, (QStringList{QStringLiteral("#.##0,00"), QStringLiteral("@")}));
 }
 
+// Formatting a block over a row that already holds cells inside and beside it: the cells in
+// between appear, the old ones keep their values, the row stays in column order.
+TEST(WorkbookFormat, BlockOverAPartlyWrittenRowKeepsItsCells) {
+    TWorkbook book;
+    TWorksheet& ws = book.addSheet(QStringLiteral("Hoja1"));
+    ws.setValue(3, 2, TCellValue::text(QStringLiteral("b")));
+    ws.setValue(3, 5, TCellValue::number(5));
+    ws.setValue(3, 9, TCellValue::text(QStringLiteral("i")));
+    TStylePatch bold;
+    bold.bold = true;
+    ASSERT_TRUE(book.formatRange(0, TCellArea{2, 1, 3, 6}, bold));
+
+    EXPECT_EQ(ws.cellCount(), 3u + 6u + 4u);  // row 2 whole, row 3 gains columns 1, 3, 4, 6
+    std::vector<int> cols;
+    for (const TCell& c : ws.rows().back().cells)
+        cols.push_back(c.col);
+    EXPECT_EQ(cols, (std::vector<int>{1, 2, 3, 4, 5, 6, 9}));
+    EXPECT_EQ(ws.value(3, 2).textValue(), QStringLiteral("b"));
+    EXPECT_EQ(ws.value(3, 5).toDouble(), 5.0);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_TRUE(book.style(ws.styleIndex(3, c)).bold) << c;
+    EXPECT_FALSE(book.style(ws.styleIndex(3, 9)).bold);
+    EXPECT_TRUE(ws.value(3, 3).isEmpty());
+}
+
 }  // namespace

@@ -216,25 +216,32 @@ TEST_F(ColumnMapping, GuardarYSalirAndSalir) {
     EXPECT_EQ(pc.fThousandSeparator, QLatin1Char(','));
     EXPECT_EQ(pc.fDecimalSeparator, QLatin1Char('.'));
 
-    // Special entries: whole numbers are kept, "abc" in any box makes all three 0.
-    const struct {
-        const char* cierre;
-        qint64 apertura, regu, cierreValue;
-    } especiales[] = {{"3", 1, 2, 3}, {"abc", 0, 0, 0}};
-    for (const auto& e : especiales) {
+    // Special entries: whole numbers are kept; text in "Cierre" is refused with a message and
+    // the window stays open on what was typed, until it is corrected.
+    {
         TFileDataInfo con = before;
         show(con, false, [&](TfrmInsercionFileInfo& w) {
             w.cbAsiento->setCurrentIndex(1);
             w.bSiguiente->click();
             w.eApertura->setText(QStringLiteral("1"));
             w.eRegularizacion->setText(QStringLiteral("2"));
-            w.eCierre->setText(QString::fromUtf8(e.cierre));
+            w.eCierre->setText(QStringLiteral("abc"));
+            kit.clear();
             w.bSave->click();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(kit.textsOf(Kind::Mensaje),
+                      QStringList{QStringLiteral("El asiento especial \"Cierre\" debe ser un "
+                                                 "número de asiento entero: 'abc' no lo es")});
+            EXPECT_EQ(w.eApertura->text(), QStringLiteral("1"));
+            EXPECT_EQ(w.eCierre->text(), QStringLiteral("abc"));
+            w.eCierre->setText(QStringLiteral("3"));
+            w.bSave->click();
+            EXPECT_FALSE(w.isVisible());
         });
         EXPECT_EQ(con.fPatternColumns.fIdAsientoPos, 0);
-        EXPECT_EQ(con.fidApertura, e.apertura);
-        EXPECT_EQ(con.fidRegu, e.regu);
-        EXPECT_EQ(con.fidCierre, e.cierreValue);
+        EXPECT_EQ(con.fidApertura, 1);
+        EXPECT_EQ(con.fidRegu, 2);
+        EXPECT_EQ(con.fidCierre, 3);
     }
 }
 

@@ -30,6 +30,7 @@ class TScriptedMapper : public TColumnMapper {
     void showV2(const QString& aHeader, TFileDataInfo& fileInfo, bool isExtracto) override {
         headers << aHeader;
         extracto << isExtracto;
+        guardado_ = false;
         if (answers.empty())
             return;
         const std::optional<TColumnChoices> c = answers.front();
@@ -37,8 +38,11 @@ class TScriptedMapper : public TColumnMapper {
         QString error;
         if (c) {
             EXPECT_TRUE(saveColumnChoices(*c, fileInfo, error)) << error.toStdString();
+            guardado_ = true;
         }
     }
+    bool guardado() const override { return guardado_; }
+    bool guardado_ = false;
     std::deque<std::optional<TColumnChoices>> answers;
     QStringList headers;
     QList<bool> extracto;
@@ -199,12 +203,98 @@ TEST_F(MainWindowLoad, FailedStatementClearsThePage) {
     EXPECT_EQ(w.atPages->height(), 100);
     EXPECT_FALSE(kit.esperaVisible());
 
-    // "Salir" in the mapping window: a text statement then loads nothing, silently.
+    // "Salir" in the mapping window: a text statement then loads nothing, and says why.
     kit.clear();
     mapper.push(std::nullopt);
     pick(w.edFileName, testDataPath(QStringLiteral("ui/extracto.csv")));
     EXPECT_EQ(w.vstExtracto->model()->rowCount(), 0);
-    EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty());
+    EXPECT_EQ(
+        kit.textsOf(Kind::Error),
+        QStringList{
+            QStringLiteral("No se ha cargado ningún movimiento del extracto %1: se ha salido de la "
+                           "ventana de columnas sin guardar (\"Salir\")")
+                .arg(testDataPath(QStringLiteral("ui/extracto.csv")))});
+}
+
+// Whatever made a statement fail, the next good one gives the page of a first good load: the
+// "Siguiente" button used to stay hidden for good.
+TEST_F(MainWindowLoad, GoodStatementAfterAFailedOneGivesTheFirstLoadsPage) {
+    const QString bueno = testDataPath(QStringLiteral("ui/extracto.csv"));
+    const QString vacio = dir.write(QStringLiteral("vacio.csv"), QByteArray());
+    const QString carta =
+        dir.write(QStringLiteral("carta.csv"), "Estimado cliente:\nLe adjuntamos el extracto.\n");
+    TColumnChoices sinFecha = extractoChoices();
+    sinFecha.fecha = QStringLiteral("0");
+    struct Case {
+        const char* name;
+        QString file;
+        std::optional<TColumnChoices> choices;
+        QString error;  // %1: the file
+    };
+    const Case cases[] = {
+        {"empty file", vacio, extractoChoices(),
+         QStringLiteral(
+             "No se ha cargado ningún movimiento del extracto %1: el fichero está vacío")},
+        {"a letter", carta, extractoChoices(),
+         QStringLiteral("Error leyendo el campo fecha en la línea 2")},
+        {"Escape in the mapping window", bueno, std::nullopt,
+         QStringLiteral("No se ha cargado ningún movimiento del extracto %1: se ha salido de la "
+                        "ventana de columnas "
+                        "sin guardar (\"Salir\")")},
+        {"no date column chosen", bueno, sinFecha,
+         QStringLiteral("No se ha cargado ningún movimiento del extracto %1: no se ha indicado la "
+                        "columna de la "
+                        "fecha (\"Fecha del Asiento\")")},
+    };
+    auto pagina = [](const TfrmMain2& w) {
+        return QList<bool>{w.bSiguienteE->isVisible(),      w.bSiguienteE->isEnabled(),
+                           w.bCancelarE->isVisible(),       w.bAnteriorE->isVisible(),
+                           w.cEntidadBancaria->isChecked(), w.cbExtractoEB->isVisible(),
+                           w.lExtractoEB->isVisible(),      w.lExtractoCuenta->isVisible()};
+    };
+    QList<bool> primera;
+    {
+        TfrmMain2 w(kit);
+        w.setColumnMapper(&mapper);
+        w.show();
+        w.bNuevaConciliacion->click();
+        mapper.push(extractoChoices());
+        pick(w.edFileName, bueno);
+        primera = pagina(w);
+        EXPECT_TRUE(w.bSiguienteE->isVisible());
+        EXPECT_TRUE(w.bSiguienteE->isEnabled());
+    }
+    for (const Case& c : cases) {
+        TfrmMain2 w(kit);
+        w.setColumnMapper(&mapper);
+        w.show();
+        w.bNuevaConciliacion->click();
+        // A sub-account statement first: the failed load must tick the box again.
+        TColumnChoices sub = extractoChoices();
+        sub.subcuenta = QStringLiteral("5");
+        sub.nombreSubcuenta = QStringLiteral("6");
+        mapper.push(sub);
+        pick(w.edFileName, testDataPath(QStringLiteral("ui/extracto_subcuenta.csv")));
+        ASSERT_FALSE(w.cEntidadBancaria->isChecked()) << c.name;
+
+        kit.clear();
+        mapper.push(c.choices);
+        pick(w.edFileName, c.file);
+        EXPECT_EQ(
+            kit.textsOf(Kind::Error),
+            QStringList{c.error.contains(QStringLiteral("%1")) ? c.error.arg(c.file) : c.error})
+            << c.name;
+        EXPECT_EQ(w.vstExtracto->model()->rowCount(), 0) << c.name;
+        EXPECT_FALSE(w.bSiguienteE->isVisible()) << c.name;
+        EXPECT_TRUE(w.cEntidadBancaria->isChecked()) << c.name;
+
+        mapper.push(extractoChoices());
+        pick(w.edFileName, bueno);
+        EXPECT_EQ(w.vstExtracto->model()->rowCount(), 4) << c.name;
+        EXPECT_EQ(pagina(w), primera) << c.name;
+        w.bSiguienteE->click();
+        EXPECT_EQ(w.paso(), 2) << c.name;
+    }
 }
 
 TEST_F(MainWindowLoad, SubaccountStatementUnticksTheBankBox) {

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,11 +19,13 @@
 #include "desk/ConciliacionRun.h"
 #include "desk/ProyectoModel.h"
 #include "import/ColumnMapper.h"
+#include "tests/ui/RunTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
+#include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/MemoDialog.h"
 
@@ -142,7 +145,8 @@ TEST_F(MainWindowRun, GenerateSelectObserveRegenerateOnOpeningAndNote) {
     w->vstCon->setCurrentIndex(linea);
     onNextModal([](QWidget* m) {
         auto* d = qobject_cast<TMemoDialog*>(m);
-        EXPECT_EQ(d->memo->toPlainText(), TMemoDialog::kPlaceholder);
+        EXPECT_TRUE(d->memo->toPlainText().isEmpty());
+        EXPECT_EQ(d->memo->placeholderText(), TMemoDialog::kPlaceholder);
         d->memo->setPlainText(QStringLiteral("Saldo de apertura, no va al banco"));
         d->eUsuario->setText(QStringLiteral("Luis"));
         d->bAceptar->click();
@@ -159,7 +163,7 @@ TEST_F(MainWindowRun, GenerateSelectObserveRegenerateOnOpeningAndNote) {
     const QString antes = con->fRutaInforme;
     w->informe().setClock([] { return nowDateTime() + 1.0; });
     kit.clear();
-    kit.pushAnswer(false);
+    kit.pushAnswer(true);  // open it once written
     ASSERT_TRUE(w->focusNodo(QString::number(id)));
     w->vstProyectoColumnDblClick(TProyectoModel::ColInforme);
     EXPECT_NE(con->fRutaInforme, antes);
@@ -213,7 +217,11 @@ TEST_F(MainWindowRun, ObservationAndNoteNeedMatchingParameters) {
         {"unchanged", [] {}, 0},
         {"other periodicity", [&] { w->rAnual->setChecked(true); }, 4},
         {"other dates", [&] { w->eFechaFin->setDate(QDate(2019, 3, 30)); }, 3},
-        {"statement file changed", [&] { dir.write(QStringLiteral("Extracto Marzo.TXT"), "x"); },
+        {"statement file changed",
+         [&] {
+             // Selecting made its kept copy the statement: another file must be picked.
+             w->edFileName->setFileName(dir.write(QStringLiteral("Otro extracto.TXT"), "x"));
+         },
          1},
         {"stored ledger copy gone", [&] { QFile::remove(con->fRutaMayor); }, 6},
     };
@@ -324,6 +332,236 @@ TEST_F(MainWindowRun, ViewsFollowDeleteRunAndCompanyChange) {
     siguenDatos("other company");
     EXPECT_TRUE(kit.textsOf(Kind::Error).isEmpty())
         << kit.textsOf(Kind::Error).join(" / ").toStdString();
+}
+
+// What the panel under the tree shows belongs to the selected reconciliation, and to nothing
+// once none is: another company, a deletion, "Nuevo" and a finished run all let go of it.
+// The panel used to keep the old differences, note and author, and fConciliacionSelected kept
+// the old id after the tree's model was reset.
+TEST_F(MainWindowRun, NothingOfAReconciliationStaysOnceItIsNoLongerSelected) {
+    addEmpresa(QStringLiteral("0002"), QStringLiteral("Otra Empresa"), 2019);
+    TfrmOpenProject::terminarAplicacion() = [] {};
+    auto fila = [](TfrmOpenProject& o, const QString& codigo) {
+        for (int r = 0; r < o.model->rowCount(); ++r)
+            if (o.model->index(r, 0).data().toString() == codigo)
+                return o.model->index(r, 0);
+        return QModelIndex();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> accion;
+    };
+    const Case cases[] = {
+        {"another company",
+         [&] {
+             onNextModal([&](QWidget* m) {
+                 auto* o = qobject_cast<TfrmOpenProject*>(m);
+                 ASSERT_NE(o, nullptr);
+                 o->vst->setCurrentIndex(fila(*o, QStringLiteral("0002")));
+                 o->bSeleccionar->click();
+             });
+             w->bAbrir->click();
+             EXPECT_EQ(w->Header->caption(), QStringLiteral("Otra Empresa"));
+             EXPECT_TRUE(w->edFileName->fileName().isEmpty());
+         }},
+        {"deleted",
+         [&] {
+             kit.pushAnswer(true);
+             w->bEliminarConciliacion->click();
+         }},
+        {"new",
+         [&] {
+             w->bNuevaConciliacion->click();
+             EXPECT_EQ(w->paso(), 1);
+         }},
+        {"a finished run (a new report of it with other dates)",
+         [&] {
+             const int antes = w->run().ultimaConciliacion();
+             kit.pushAnswer(true);
+             kit.pushAnswer(false);
+             onNextModal([](QWidget* m) {
+                 if (auto* f = qobject_cast<TfrmExportacionInformeRedu*>(m)) {
+                     f->eNombre->setText(QStringLiteral("Primera quincena"));
+                     f->dtFechaFin->setDate(QDate(2019, 3, 15));
+                     f->bGuardar->click();
+                 }
+                 if (m->isVisible())
+                     qobject_cast<QDialog*>(m)->reject();
+             });
+             w->vstProyectoColumnDblClick(TProyectoModel::ColFechaFin);
+             EXPECT_GT(w->run().ultimaConciliacion(), antes);
+             EXPECT_EQ(w->paso(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        TAppObjects::project().fCodEmpresa = QStringLiteral("0001");
+        w->doUpdateProject();
+        const int id = nuevaConciliacion(QStringLiteral("Marzo"));
+        ASSERT_GT(id, 0) << c.name;
+        ASSERT_TRUE(w->focusNodo(QString::number(id))) << c.name;
+        w->edNotas->setPlainText(QStringLiteral("Revisado con el banco"));
+        w->eRealizadoPor->setText(QStringLiteral("Luis"));
+        w->bGuardar->click();
+        w->rTrimestralClick();
+        ASSERT_EQ(w->state().fConciliacionSelected, id) << c.name;
+        ASSERT_GT(w->conModel()->rowCount(), 0) << c.name;
+
+        c.accion();
+        EXPECT_EQ(w->state().fConciliacionSelected, 0) << c.name;
+        EXPECT_EQ(w->conModel()->rowCount(), 0) << c.name;
+        EXPECT_TRUE(w->edNotas->toPlainText().isEmpty()) << c.name;
+        EXPECT_TRUE(w->eRealizadoPor->text().isEmpty()) << c.name;
+        EXPECT_TRUE(w->lFechaRealizado->text().isEmpty()) << c.name;
+        EXPECT_TRUE(w->rMensual->isChecked()) << c.name;
+        EXPECT_FALSE(w->vstProyecto->currentIndex().isValid()) << c.name;
+        if (w->paso() == 0) {
+            EXPECT_FALSE(w->vstCon->isVisible()) << c.name;
+            EXPECT_FALSE(w->bGuardar->isVisible()) << c.name;
+        }
+        // An observation cannot be typed into a difference that is no longer shown.
+        EXPECT_FALSE(primeraLinea().isValid()) << c.name;
+    }
+    // Step 3 of a new reconciliation shows an empty note.
+    w->bNuevaConciliacion->click();
+    pick(w->edFileName, extracto);
+    w->bSiguienteE->click();
+    pick(w->edFileNameMayor, mayor);
+    w->bSiguienteM->click();
+    ASSERT_EQ(w->paso(), 3);
+    EXPECT_TRUE(w->edNotas->toPlainText().isEmpty());
+}
+
+// The note of a reconciliation is kept whatever the last new run loaded: selecting it makes
+// its kept copies the window's inputs. It used to compare the last run's statement with the
+// kept copy and refuse the note.
+TEST_F(MainWindowRun, NoteOfAnOlderReconciliationIsSavedAfterAnotherRun) {
+    const int primera = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(primera, 0);
+    // The second run from another ledger file, with one more entry.
+    QByteArray otro = fileBytes(mayor);
+    otro.append("16;20/03/2019;Transferencia;;200,00;5720001;Banco\r\n");
+    mayor = dir.write(QStringLiteral("mayor abril.csv"), otro);
+    ASSERT_GT(nuevaConciliacion(QStringLiteral("Marzo bis")), primera);
+
+    ASSERT_TRUE(w->focusNodo(QString::number(primera)));
+    const TConciliacion* con = w->state().conciliacion(primera);
+    EXPECT_EQ(w->edFileName->fileName(), con->fRutaExtracto);
+    EXPECT_EQ(w->edFileNameMayor->fileName(), con->fRutaMayor);
+    EXPECT_EQ(w->checkCambiosConciliacion(*con), 0);
+    kit.clear();
+    w->edNotas->setPlainText(QStringLiteral("Conforme"));
+    w->eRealizadoPor->setText(QStringLiteral("Ana"));
+    w->bGuardar->click();
+    EXPECT_TRUE(kit.textsOf(Kind::ConfirmacionSiNo).isEmpty());
+    EXPECT_EQ(kit.textsOf(Kind::Informacion),
+              QStringList{QStringLiteral("Nota guardada correctamente")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nota FROM conciliacion WHERE id = %1").arg(primera)),
+              QStringList{QStringLiteral("Conforme")});
+}
+
+// A quarterly reconciliation looked at leaves nothing behind: the next one starts monthly and
+// its run groups by month. Another period above the tree regroups the selected
+// reconciliation's stored differences instead of blanking them.
+TEST_F(MainWindowRun, PeriodFilterRegroupsAndANewRunStartsMonthly) {
+    const int primera = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(primera, 0);
+    ASSERT_TRUE(w->focusNodo(QString::number(primera)));
+    ASSERT_EQ(w->conModel()->rowCount(), 1);
+    const QString mes = w->conModel()->index(0, TConModel::ColPeriodo).data().toString();
+    EXPECT_EQ(mes, QStringLiteral("Marzo 2019"));
+    const std::size_t pares = w->conciliador().pares().size();
+
+    w->rTrimestral->click();
+    EXPECT_TRUE(w->vstCon->isVisible());
+    ASSERT_EQ(w->conModel()->rowCount(), 1);
+    EXPECT_NE(w->conModel()->index(0, TConModel::ColPeriodo).data().toString(), mes);
+    ASSERT_TRUE(primeraLinea().isValid());
+    EXPECT_EQ(primeraLinea().siblingAtColumn(TConModel::ColConcepto).data().toString(),
+              QStringLiteral("Asiento de apertura"));
+    EXPECT_EQ(w->conciliador().pares().size(), pares);  // nothing paired again
+    w->rAnual->click();
+    EXPECT_TRUE(w->vstCon->isVisible());
+    EXPECT_EQ(w->conModel()->rowCount(), 1);
+
+    // The same reconciliation made quarterly: its selection puts the filter on "Trimestral".
+    w->state().conciliacion(primera)->fPeriodicidad = 2;
+    ASSERT_TRUE(w->focusNodo(QString::number(primera)));
+    w->seleccionarConciliacion(primera);
+    EXPECT_TRUE(w->rTrimestral->isChecked());
+
+    w->bNuevaConciliacion->click();
+    EXPECT_TRUE(w->rMensual->isChecked());
+    const int segunda = nuevaConciliacion(QStringLiteral("Marzo mensual"));
+    ASSERT_GT(segunda, primera);
+    EXPECT_EQ(w->conciliador().agrupacion(), TAgrupacion::Mensual);
+    ASSERT_TRUE(w->focusNodo(QString::number(segunda)));
+    EXPECT_TRUE(w->rMensual->isChecked());
+    EXPECT_EQ(w->conModel()->index(0, TConModel::ColPeriodo).data().toString(), mes);
+}
+
+// The company open in the main window cannot be deleted from the selection window; any other
+// can. Deleting it used to leave the window on a company that no longer existed.
+TEST_F(MainWindowRun, TheOpenCompanyCannotBeDeleted) {
+    addEmpresa(QStringLiteral("0002"), QStringLiteral("Otra Empresa"), 2019);
+    TfrmOpenProject::terminarAplicacion() = [] {};
+    onNextModal([&](QWidget* m) {
+        auto* o = qobject_cast<TfrmOpenProject*>(m);
+        ASSERT_NE(o, nullptr);
+        for (const QString& codigo : {QStringLiteral("0001"), QStringLiteral("0002")}) {
+            for (int r = 0; r < o->model->rowCount(); ++r)
+                if (o->model->index(r, 0).data().toString() == codigo)
+                    o->vst->setCurrentIndex(o->model->index(r, 0));
+            kit.pushAnswer(true);
+            o->bEliminar->click();
+        }
+        o->close();
+    });
+    w->bAbrir->click();
+    EXPECT_EQ(kit.textsOf(Kind::Error),
+              QStringList{QStringLiteral("No se puede eliminar el proyecto \"Ferrur Hermanos\": "
+                                         "está abierto en la ventana principal. Abra otro "
+                                         "proyecto y elimínelo después.")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT codEmpresa FROM empresa")),
+              QStringList{QStringLiteral("0001")});
+    EXPECT_EQ(w->Header->caption(), QStringLiteral("Ferrur Hermanos"));
+}
+
+// "¿ Desea abrirlo ?" is asked with the wait window closed, and a report written again before
+// it is opened from the tree is opened only when the user says so.
+TEST_F(MainWindowRun, OpeningQuestionWithoutWaitWindowAndNoMeansNo) {
+    // The kit notes whether the wait window was up at each question.
+    const int id = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(id, 0);
+    auto preguntaSinEspera = [&] {
+        bool espera = false, visto = false;
+        for (const auto& s : kit.shown()) {
+            if (s.kind == Kind::Espera)
+                espera = true;
+            else if (s.kind == Kind::OcultarEspera)
+                espera = false;
+            else if (s.kind == Kind::ConfirmacionSiNo &&
+                     s.text.contains(QStringLiteral("abrirlo"))) {
+                visto = true;
+                EXPECT_FALSE(espera);
+            }
+        }
+        return visto;
+    };
+    EXPECT_TRUE(preguntaSinEspera());
+
+    TConciliacion* con = w->state().conciliacion(id);
+    for (const bool abrir : {false, true}) {
+        con->fNeedUpdate = 1;
+        opened.clear();
+        kit.clear();
+        kit.pushAnswer(abrir);
+        w->informe().setClock([abrir] { return nowDateTime() + (abrir ? 2.0 : 1.0); });
+        ASSERT_TRUE(w->focusNodo(QString::number(id)));
+        w->vstProyectoColumnDblClick(TProyectoModel::ColInforme);
+        EXPECT_EQ(con->fNeedUpdate, 0);
+        EXPECT_TRUE(preguntaSinEspera());
+        EXPECT_EQ(opened.size(), abrir ? 1 : 0) << opened.join(" ").toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -266,7 +268,14 @@ TEST(MemoDialog, PlaceholderChangesAndCancel) {
     const Case cases[] = {
         {"empty shows placeholder, accepted unchanged saves nothing", QString(),
          QStringLiteral("Ana"), 0, [](TMemoDialog& d) { d.bAceptar->click(); }, true, false,
-         TMemoDialog::kPlaceholder, QStringLiteral("Ana"), hoy},
+         QString(), QStringLiteral("Ana"), hoy},
+        {"typing into the empty memo gives only the typed text", QString(), QString(), 0,
+         [](TMemoDialog& d) {
+             d.memo->setFocus();
+             QTest::keyClicks(d.memo, QStringLiteral("Pendiente"));
+             d.bAceptar->click();
+         },
+         true, true, QStringLiteral("Pendiente"), QString(), hoy},
         {"new text with surrounding blanks is trimmed", QString(), QString(), dia(2019, 4, 2),
          [](TMemoDialog& d) {
              d.memo->setPlainText(QStringLiteral("\n  Pendiente de banco \n"));
@@ -293,8 +302,9 @@ TEST(MemoDialog, PlaceholderChangesAndCancel) {
         bool saved = true;
         onNextModal([&](QWidget* w) {
             auto* d = qobject_cast<TMemoDialog*>(w);
-            EXPECT_EQ(d->memo->toPlainText(), c.text.isEmpty() ? TMemoDialog::kPlaceholder : c.text)
-                << c.name;
+            // The hint is a placeholder: the memo holds only the text.
+            EXPECT_EQ(d->memo->toPlainText(), c.text) << c.name;
+            EXPECT_EQ(d->memo->placeholderText(), TMemoDialog::kPlaceholder) << c.name;
             EXPECT_EQ(d->lFechaRealizado->text(), c.fechaShown) << c.name;
             c.act(*d);
         });
