@@ -183,6 +183,37 @@ void BM_LoadMayorCsv_99999(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMayorCsv_99999)->Unit(benchmark::kMillisecond);
 
+// A year of a busy account: 1,000,000 ledger lines whose dates go back and forth over two
+// years, so that keys need the wide line position and the index is not filled in order.
+void BM_LoadMayorCsvFechasVariadas_1000000(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mayor.csv"));
+    const bool ok = writeLines(path, 1000000, [](int i) -> QByteArray {
+        if (i == 0)
+            return "Asiento;Fecha;Concepto;Debe;Haber;Subcuenta;Nombre";
+        const int n = i * 7 % 672;
+        return QByteArray::number(i / 3 + 1) + ";" + two(n % 28 + 1) + "/" + two(n / 28 % 12 + 1) +
+               (n < 336 ? "/2019;" : "/2020;") + "Recibo n\xfamero " + QByteArray::number(i) + ";" +
+               QByteArray::number(i % 5000) + "," + two(i % 100) + ";;5720001;Banco";
+    });
+    if (!ok) {
+        state.SkipWithError("cannot write");
+        return;
+    }
+    TScriptedDialogKit kit;
+    TEstadoCarga st(kit);
+    TFileDataInfo layout(QString(), 0, 5, 6, 1, 3, 4, 2, -1);
+    layout.fPatternColumns.fStartLine = 1;
+    for (auto _ : state) {
+        if (!st.loadMayor(path, &layout, false) || st.fMayor.size() != 999999)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        st.fMayor.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadMayorCsvFechasVariadas_1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

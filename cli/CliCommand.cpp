@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/TextFile.h"
 
@@ -61,6 +62,37 @@ int failure(const QString& message) {
     const QByteArray bytes = message.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     return kExitFailure;
+}
+
+namespace {
+std::vector<std::shared_ptr<void>>& retenidos() {
+    static std::vector<std::shared_ptr<void>> objetos;
+    return objetos;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kComprobandoFugas = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kComprobandoFugas = true;
+#else
+constexpr bool kComprobandoFugas = false;
+#endif
+#else
+constexpr bool kComprobandoFugas = false;
+#endif
+}  // namespace
+
+void retenerHastaSalirImpl(std::shared_ptr<void> objeto) {
+    retenidos().push_back(std::move(objeto));
+}
+
+int salirSinLiberar(int rc) {
+    if (retenidos().empty() || kComprobandoFugas)
+        return rc;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(rc);
 }
 
 namespace {

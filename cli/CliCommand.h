@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,21 @@ int failure(const QString& message);
 void printOut(const QString& text);
 // Writes bytes on stdout as they are, flushed; a failed write is remembered likewise.
 void writeOut(std::string_view bytes);
+// Keeps `objeto` until the process ends. A command's large loads are handed here so that the
+// system reclaims them at exit at once (see salirSinLiberar); freeing them node by node would
+// cost more than loading them.
+void retenerHastaSalirImpl(std::shared_ptr<void> objeto);
+template <typename T>
+T& retenerHastaSalir(std::shared_ptr<T> objeto) {
+    T& ref = *objeto;
+    retenerHastaSalirImpl(std::move(objeto));
+    return ref;
+}
+// Ends the process with `rc` once output is flushed, without freeing what retenerHastaSalir
+// keeps; returns `rc` instead when nothing is kept or under a leak checker, whose report needs
+// everything freed.
+int salirSinLiberar(int rc);
+
 // The exit status once a command has ended: `rc`, or kExitFailure with a message on stderr
 // when standard output could not be written (a full disk, a closed pipe).
 int comprobarSalida(int rc);

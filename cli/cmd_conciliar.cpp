@@ -170,8 +170,13 @@ int runConciliar(const QStringList& args) {
         !checkColumnas(QStringLiteral("--columnas-mayor"), o.mayor, o.columnasMayor, error) ||
         !checkSalidasInforme(o.informe, {o.extracto, o.mayor}, error))
         return usageError(error);
-    TCliDialogKit kit;
-    TEstadoCarga st(kit);
+    struct TTrabajo {
+        TCliDialogKit kit;
+        TEstadoCarga st{kit};
+        TConciliador con{st.fExtracto, st.fMayor, kit};
+        TAgrupacionesPropuestas agrupaciones;
+    };
+    auto& [kit, st, con, agrupaciones] = retenerHastaSalir(std::make_shared<TTrabajo>());
     int rc =
         cargarFicheroCli(st, kit, TLadoCli::Extracto, o.extracto, o.columnasExtracto, o.cuenta);
     if (rc != kExitOk)
@@ -182,14 +187,12 @@ int runConciliar(const QStringList& args) {
     const TDate desde = o.desde.value_or(unir(st.fFechaExtractoInicio, st.fFechaMayorInicio, true));
     const TDate hasta = o.hasta.value_or(unir(st.fFechaExtractoFin, st.fFechaMayorFin, false));
 
-    TConciliador con(st.fExtracto, st.fMayor, kit);
     con.setFechas(desde, hasta);
     con.setPeriodicidad(o.periodicidad);
     con.setAgrupacion(o.agrupacion);
     // Unattended: the high-difference condition goes into the output instead of a question.
     con.setPreguntarDiferencias(false);
     (void)con.doConciliar();
-    TAgrupacionesPropuestas agrupaciones;
     agrupaciones.proponer(con.resultado(), o.periodicidad);
     // As the report stores them: the statement balance with its sign reversed.
     const Money saldoExtracto = -computeSaldoPeriodo(st.fExtracto, desde, hasta);

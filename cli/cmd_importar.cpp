@@ -17,8 +17,11 @@ int runImportar(TLadoCli lado, const QStringList& args) {
     std::optional<QString> columnas;
     if (parsed.options.contains(QStringLiteral("--columnas")))
         columnas = parsed.value(QStringLiteral("--columnas"));
-    TCliDialogKit kit;
-    TEstadoCarga st(kit);
+    struct TCarga {
+        TCliDialogKit kit;
+        TEstadoCarga st{kit};
+    };
+    auto& [kit, st] = retenerHastaSalir(std::make_shared<TCarga>());
     std::optional<QString> cuenta;
     if (parsed.options.contains(QStringLiteral("--cuenta")))
         cuenta = parsed.value(QStringLiteral("--cuenta"));

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             status = c.run(args);
         }
         TDbEngine::shutdown();
-        return comprobarSalida(status);
+        return salirSinLiberar(comprobarSalida(status));
     }
     return usageError(QStringLiteral("orden desconocida: %1").arg(name));
 }

@@ -23,6 +23,9 @@ class TDialogKit {
     // The one wait window: shown with a text, or hidden (nothing when never shown).
     virtual void mostrarEspera(const QString& value) = 0;
     virtual void ocultarEspera() = 0;
+    // New text for the wait window while it is shown: what the long step is doing and how far
+    // it has come. May be called from a worker thread. Kits without a window ignore it.
+    virtual void actualizarEspera(const QString& value) { (void)value; }
 
     // Asks for a destination file: the file-name dialog, the folder created when missing, and
     // the overwrite question for an existing file. The file itself is not touched.

@@ -73,3 +73,7 @@ void TScriptedDialogKit::ocultarEspera() {
         shown_.append({Kind::OcultarEspera, {}, {}});
     esperaVisible_ = false;
 }
+
+void TScriptedDialogKit::actualizarEspera(const QString& value) {
+    avances_.append(value);
+}

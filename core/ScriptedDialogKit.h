@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <optional>
 
@@ -38,6 +39,8 @@ class TScriptedDialogKit : public TDialogKit {
     // Texts of the calls of one kind, in order.
     QStringList textsOf(Kind kind) const;
     bool esperaVisible() const { return esperaVisible_; }
+    // Every text given to the wait window after it was shown, in order (apart from shown()).
+    const QStringList& avancesEspera() const { return avances_; }
     void clear() { shown_.clear(); }
 
     bool mostrarError(const QString& aCaption, const QString& captionMensaje) override;
@@ -48,6 +51,7 @@ class TScriptedDialogKit : public TDialogKit {
     bool pedirNombreFichero(const QString& aCaption, QString& fileName) override;
     void mostrarEspera(const QString& value) override;
     void ocultarEspera() override;
+    void actualizarEspera(const QString& value) override;
 
   private:
     bool nextAnswer();
@@ -57,4 +61,5 @@ class TScriptedDialogKit : public TDialogKit {
     std::deque<std::optional<QString>> fileNames_;
     bool defaultAnswer_ = true;
     bool esperaVisible_ = false;
+    QStringList avances_;
 };

@@ -1,6 +1,7 @@
 #include "engine/Conciliador.h"
 
 #include <QStringBuilder>
+#include <algorithm>
 
 #include "core/DialogKit.h"
 #include "engine/Emparejador.h"
@@ -119,6 +120,7 @@ bool TConciliador::doConciliar() {
             candidatos.push_back(mayor[i]);
     }
     TEmparejador emparejador(candidatos, fPeriodicidad);
+    fPares.reserve(std::min(candidatos.size(), fExtracto.size()));
 
     // Statement pass: pair, or make the difference line of an unpaired movement in range.
     std::size_t sinPareja = 0;

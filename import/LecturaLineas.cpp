@@ -1,5 +1,6 @@
 #include "import/LecturaLineas.h"
 
+#include <QHash>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -54,16 +55,25 @@ double leerImporte(QStringView text) {
     return value;
 }
 
-QString textoClave(qint64 key) {
-    if (key < 0)
-        return QString::number(key);
-    char16_t digits[20];
+namespace {
+
+// Decimal digits of a key that is not negative, written backwards into `digits`.
+QStringView textoClave(qint64 key, char16_t (&digits)[20]) {
     int n = 0;
     do {
         digits[19 - n++] = char16_t(u'0' + key % 10);
         key /= 10;
     } while (key > 0);
-    return QString(reinterpret_cast<const QChar*>(digits + 20 - n), n);
+    return QStringView(digits + 20 - n, n);
+}
+
+}  // namespace
+
+QString textoClave(qint64 key) {
+    if (key < 0)
+        return QString::number(key);
+    char16_t digits[20];
+    return textoClave(key, digits).toString();
 }
 
 namespace {
@@ -73,12 +83,45 @@ qint64 lineasDe(const TFuenteFilas& src, bool hoja) {
     return hoja ? src.ultima() : qint64(src.ultima()) + 1;
 }
 
+// Field texts of one input into its shared blocks. Movements of one day share the date's
+// text: a read date through a pool by day, a date kept as written when it equals the previous.
+class TCampos {
+  public:
+    explicit TCampos(TMovimientos& movs) : movs_(movs) {}
+    QString texto(QStringView t) { return movs_.texto(t); }
+    QString fecha(QStringView t) {
+        if (t != previa_)
+            previa_ = movs_.texto(t);
+        return previa_;
+    }
+    QString fecha(const TFechaLeida& f) {
+        QString& texto = dias_[(f.year * 100 + f.month) * 100 + f.day];
+        if (texto.isNull())
+            texto = f.texto();
+        return texto;
+    }
+    QString clave(qint64 key) {
+        if (key < 0)
+            return QString::number(key);
+        char16_t digits[20];
+        return movs_.texto(textoClave(key, digits));
+    }
+
+  private:
+    TMovimientos& movs_;
+    QString previa_;
+    QHash<int, QString> dias_;
+};
+
 }  // namespace
 
 bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns& pc, int f,
                 const TEspeciales& especiales, TEstadoCarga& st, TMovimientos& movs,
                 TRangoFechas& rango, QString& error) {
     const TClaveMovimiento claves(lineasDe(src, hoja));
+    TCampos campos(movs);
+    if (src.ultima() >= f)
+        movs.reserve(movs.size() + std::size_t(src.ultima() - f + 1));
     for (int p = f; p <= src.ultima(); ++p) {
         if (!hoja && pc.fFechaPos < 0)
             continue;
@@ -93,19 +136,19 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
             auto nodo = std::make_unique<TNodo>();
             if (hoja && lado == TLado::Extracto) {
                 // A spreadsheet statement keeps the cell text, which must read DD/MM/YYYY.
-                nodo->fFechaStr = fechaTxt.toString();
+                nodo->fFechaStr = campos.fecha(fechaTxt);
                 nodo->fDay = strToInt(midChars(fechaTxt, 1, 2));
                 nodo->fMonth = strToInt(midChars(fechaTxt, 4, 2));
                 nodo->fYear = strToInt(midChars(fechaTxt, 7, 4));
             } else {
-                nodo->fFechaStr = fecha.texto();
+                nodo->fFechaStr = campos.fecha(fecha);
                 nodo->fDay = fecha.day;
                 nodo->fMonth = fecha.month;
                 nodo->fYear = fecha.year;
             }
             nodo->fTrimestre = trimestreOf(nodo->fMonth);
             const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, p);
-            nodo->fId = textoClave(key);
+            nodo->fId = campos.clave(key);
             rango.add(fecha.fecha);
             if (lado == TLado::Extracto) {
                 if (p == f) {
@@ -124,7 +167,7 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
                     st.fNombreCuentaM = src.campo(p, pc.fNombreSubcuentaPos).toString();
             }
             if (pc.fConceptoPos >= 0)
-                nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
+                nodo->fConcepto = campos.texto(src.campo(p, pc.fConceptoPos));
             if (pc.fDebePos >= 0)
                 nodo->fDebe = leerImporte(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
@@ -133,7 +176,7 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
             if (pc.fIdAsientoPos >= 0) {
                 const QStringView t = src.campo(p, pc.fIdAsientoPos);
                 if (!t.trimmed().isEmpty())
-                    nodo->fIdAsiento = t.toString();
+                    nodo->fIdAsiento = campos.texto(t);
                 taken = !especiales.esEspecial(t);
             }
             if (taken && !movs.append(std::move(nodo), key))
@@ -150,12 +193,13 @@ bool leerLineas(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns&
 void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternColumns& pc, int f,
                      const TEspeciales& especiales, TMovimientos& movs) {
     const TClaveMovimiento claves(lineasDe(src, hoja));
+    TCampos campos(movs);
     for (int p = f; p <= src.ultima(); ++p) {
         if (!hoja && pc.fFechaPos < 0)
             continue;
         try {
             auto nodo = std::make_unique<TNodo>();
-            nodo->fFechaStr = src.campo(p, pc.fFechaPos).toString();
+            nodo->fFechaStr = campos.fecha(src.campo(p, pc.fFechaPos));
             const QStringView fecha(nodo->fFechaStr);
             nodo->fDay = strToInt(midChars(fecha, 1, 2));
             nodo->fMonth = strToInt(midChars(fecha, 4, 2));
@@ -169,9 +213,9 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
                 nodo->fTrimestre = trimestreOf(nodo->fMonth);
             }
             const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, p);
-            nodo->fId = textoClave(key);
+            nodo->fId = campos.clave(key);
             if (pc.fConceptoPos >= 0)
-                nodo->fConcepto = src.campo(p, pc.fConceptoPos).toString();
+                nodo->fConcepto = campos.texto(src.campo(p, pc.fConceptoPos));
             if (pc.fDebePos >= 0)
                 nodo->fDebe = leerImporte(src.campo(p, pc.fDebePos));
             if (pc.fHaberPos >= 0)
@@ -180,7 +224,7 @@ void leerLineasVista(TFuenteFilas& src, bool hoja, TLado lado, const TPatternCol
             if (lado == TLado::Mayor && pc.fIdAsientoPos >= 0) {
                 const QStringView t = src.campo(p, pc.fIdAsientoPos);
                 if (!t.trimmed().isEmpty())
-                    nodo->fIdAsiento = t.toString();
+                    nodo->fIdAsiento = campos.texto(t);
                 taken = !especiales.esEspecial(t);
             }
             if (taken && !movs.append(std::move(nodo), key))

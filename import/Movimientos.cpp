@@ -10,7 +10,10 @@ TNodo* TMovimientos::append(std::unique_ptr<TNodo> nodo, std::int64_t key) {
 
 void TMovimientos::clear() {
     indice_.clear();
+    arena_.release();
     nodos_.clear();
+    nodos_.shrink_to_fit();
+    textos_.clear();
 }
 
 TNodo* TMovimientos::find(std::int64_t key) const {

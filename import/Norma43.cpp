@@ -52,17 +52,27 @@ double strToImporte(const QString& text) {
 // Turns the pending texts into a movement completed at line index `n`.
 void completeMovement(const QString& fecha, const QString& concepto, const QString& importe,
                       const QString& clave, qsizetype n, const TClaveMovimiento& claves,
-                      TMovimientos& movs, TRangoFechas& rango) {
+                      TMovimientos& movs, TRangoFechas& rango, QString& fechaPrevia) {
     auto nodo = std::make_unique<TNodo>();
-    nodo->fFechaStr = fecha;
+    // Movements of one day share the date's text.
+    if (fecha != fechaPrevia)
+        fechaPrevia = movs.texto(fecha);
+    nodo->fFechaStr = fechaPrevia;
     const QStringView f(fecha);
     nodo->fDay = strToInt(midChars(f, 1, 2));
     nodo->fMonth = strToInt(midChars(f, 4, 2));
     nodo->fYear = strToInt(midChars(f, 7, 4));
     nodo->fTrimestre = trimestreOf(nodo->fMonth);
-    nodo->fConcepto = concepto;
+    nodo->fConcepto = movs.texto(concepto);
     const qint64 key = claves.clave(nodo->fYear, nodo->fMonth, nodo->fDay, n);
-    nodo->fId = QString::number(key);
+    char16_t digits[20];
+    qsizetype n0 = 20;
+    for (qint64 v = key;; v /= 10) {
+        digits[--n0] = char16_t(u'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    nodo->fId = key < 0 ? QString::number(key) : movs.texto(QStringView(digits + n0, 20 - n0));
     TDate date = 0;
     if (!tryEncodeDate(nodo->fYear, nodo->fMonth, nodo->fDay, date))
         throw TImportError(QStringLiteral("'%1' no es una fecha válida").arg(textoEco(fecha)));
@@ -112,7 +122,7 @@ bool readNorma43(const QString& fileName, TMovimientos& movs, TRangoFechas& rang
 
 bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& movs,
                      TRangoFechas& rango, QString& error) {
-    QString fecha, concepto, importe, clave;
+    QString fecha, concepto, importe, clave, fechaPrevia;
     // A movement is completed at the next record's line, or at the end: up to the line count.
     const TClaveMovimiento claves(contarLineas(text));
     qsizetype i = 0;
@@ -131,7 +141,8 @@ bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& mov
                 if (code == 22) {
                     if (!fecha.isEmpty() && enTramo(pendingLine)) {
                         errorLine = pendingLine;
-                        completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango);
+                        completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango,
+                                         fechaPrevia);
                     }
                     concepto.clear();
                     pendingLine = i;
@@ -154,7 +165,7 @@ bool readNorma43Text(QStringView text, const TTramoN43& tramo, TMovimientos& mov
         });
         if (!fecha.isEmpty() && enTramo(pendingLine)) {
             errorLine = pendingLine;
-            completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango);
+            completeMovement(fecha, concepto, importe, clave, i, claves, movs, rango, fechaPrevia);
         }
     } catch (const TImportError& e) {
         error = QStringLiteral("Error en la línea %1 del fichero Norma 43: %2")

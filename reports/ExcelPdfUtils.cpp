@@ -29,7 +29,7 @@ QString TExcelPdfUtils::numbersToExcelFormat(int col1, int col2, int row1, int r
 
 int TExcelPdfUtils::toPdf(const QString& excelFileName, const QString& pdfFileName, bool fitWide,
                           bool fitTall, const QString& rangeToPrint, bool hasToOpen, QString* error,
-                          const TShellOpen& open) {
+                          const TShellOpen& open, TProgreso* progreso) {
     if (!QFileInfo(excelFileName).isFile())
         return fail(-1, error, QStringLiteral("no existe el libro ") + excelFileName);
     const QString ext = TDiskLayout::extensionOf(excelFileName).toUpper();
@@ -56,7 +56,7 @@ int TExcelPdfUtils::toPdf(const QString& excelFileName, const QString& pdfFileNa
         (void)setPrintSetup(book->sheet(i).pageSetup(), fitWide, fitTall, QString());
         hojas.push_back(i);
     }
-    if (!paintPdf(*book, hojas, pdfFileName, &reason))
+    if (!paintPdf(*book, hojas, pdfFileName, &reason, progreso))
         return fail(-6, error, reason);
     if (hasToOpen && open)
         (void)open(pdfFileName);

@@ -4,6 +4,8 @@
 
 #include "reports/ShowFile.h"
 
+class TProgreso;
+
 // Print areas and the PDF of a report workbook.
 class TExcelPdfUtils {
   public:
@@ -19,8 +21,10 @@ class TExcelPdfUtils {
     // success; -1 the workbook does not exist; -2 it is not .xls/.xlsx; -3 no PDF engine (no GUI
     // application object); -4 the workbook cannot be read; -5 it has no first sheet; -6 the page
     // setup or the PDF itself failed. With hasToOpen the PDF is handed to the desktop afterwards.
+    // `progreso`, when given, hears the pages as they are painted.
     [[nodiscard]] static int toPdf(const QString& excelFileName, const QString& pdfFileName,
                                    bool fitWide, bool fitTall, const QString& rangeToPrint,
                                    bool hasToOpen, QString* error = nullptr,
-                                   const TShellOpen& open = desktopShellOpen());
+                                   const TShellOpen& open = desktopShellOpen(),
+                                   TProgreso* progreso = nullptr);
 };

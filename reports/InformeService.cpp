@@ -8,6 +8,7 @@
 #include "core/CustomDateUtils.h"
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
+#include "core/Progreso.h"
 #include "core/SafeFile.h"
 #include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
@@ -124,9 +125,12 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
     TAgrupacionesPropuestas agrupaciones;
     if (diferencias)
         agrupaciones.proponer(*diferencias, con.fPeriodicidad);
+    // The wait window follows the lines, then the pages.
+    TProgresoEspera progreso(fKit);
     try {
         if (!TExcelUtils::doExportVst(lineas, fFuente.empresa(), con, libro, columnStart, columnEnd,
-                                      rowStart, rowEnd, fKit, &fLastError, &agrupaciones))
+                                      rowStart, rowEnd, fKit, &fLastError, &agrupaciones,
+                                      &progreso))
             return false;
     } catch (const std::exception& e) {
         // A writer failure must not take the window down: the run reports it as a report
@@ -141,7 +145,8 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
     con.fRutaInforme = libro;
 
     const QString area = TExcelPdfUtils::numbersToExcelFormat(columnStart, 9, 1, rowEnd);
-    if (TExcelPdfUtils::toPdf(libro, pdf, true, false, area, false) != 0)
+    if (TExcelPdfUtils::toPdf(libro, pdf, true, false, area, false, nullptr, fShellOpen,
+                              &progreso) != 0)
         return true;
 
     if (TDbConnection* connection = fFuente.connection(); storeFileRecord && connection)

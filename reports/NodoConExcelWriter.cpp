@@ -105,6 +105,14 @@ bool TTnodoConExcelWriter::Execute() {
             FxlsCol = 1;
             WriteHeader();
             SetColumnWidths();
+            std::int64_t lineas = 0;
+            for (FModo = 0; FModo <= 3; ++FModo)
+                for (const TNodoCon* nodo : fVst)
+                    if (nodo && nodo->fNivel >= 1 && HasAmount(*nodo))
+                        ++lineas;
+            fAvance = std::make_unique<TAvance>(
+                fProgreso, QStringLiteral("Escribiendo informe: %1 de %2 líneas"), lineas);
+            fLineasEscritas = 0;
             for (FModo = 0; FModo <= 3; ++FModo)
                 WriteTable();
             FModo = 3;
@@ -425,6 +433,7 @@ void TTnodoConExcelWriter::WriteTable() {
         if (FillRow()) {
             ++FArrPos;
             ++FRowsWritten;
+            fAvance->paso(++fLineasEscritas);
             if (FArrPos > FRowCount)
                 FlushArr();
         }
@@ -507,9 +516,11 @@ void TTnodoConExcelWriter::SaveExcelBook() {
 bool TExcelUtils::doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
                               const TConciliacion& aCon, const QString& aFileName, int& columnStart,
                               int& columnEnd, int& rowStart, int& rowEnd, TDialogKit& kit,
-                              QString* error, const TAgrupacionesPropuestas* agrupaciones) {
+                              QString* error, const TAgrupacionesPropuestas* agrupaciones,
+                              TProgreso* progreso) {
     TTnodoConExcelWriter writer(aVst, aEmpresa, aCon, aFileName, kit);
     writer.setAgrupaciones(agrupaciones);
+    writer.setProgreso(progreso);
     const bool ok = writer.Execute();
     columnStart = writer.StartDataCol();
     columnEnd = writer.ColCount();

@@ -2,14 +2,17 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "core/Progreso.h"
 #include "core/Records.h"
 #include "sheet/CellValue.h"
 #include "sheet/ExcelOle.h"
 
 class TAgrupacionesPropuestas;
 class TDialogKit;
+class TProgreso;
 class TResultadoConciliacion;
 
 // The lines of a result tree in tree order (each heading followed by its lines), as the
@@ -33,6 +36,8 @@ class TTnodoConExcelWriter : public TExcelOle {
     void setAgrupaciones(const TAgrupacionesPropuestas* agrupaciones) {
         fAgrupaciones = agrupaciones;
     }
+    // Told "Escribiendo informe: 12.000 de 19.600 líneas" as the lines go in; not owned.
+    void setProgreso(TProgreso* progreso) { fProgreso = progreso; }
 
     // The export run: true when the workbook was written and saved.
     [[nodiscard]] bool Execute();
@@ -117,6 +122,9 @@ class TTnodoConExcelWriter : public TExcelOle {
     TDialogKit& fKit;
     std::vector<TRange> FBlockWrites;
     const TAgrupacionesPropuestas* fAgrupaciones = nullptr;
+    TProgreso* fProgreso = nullptr;
+    std::unique_ptr<TAvance> fAvance;
+    std::int64_t fLineasEscritas = 0;
 };
 
 // The entry point of report generation and the command line.
@@ -129,12 +137,14 @@ class TExcelUtils {
     // the first line row of the last table and the row after the report. `error`, when given,
     // receives the recorded error and the component's reason. A repeated line key or a failing
     // range operation throws after the writer has been freed. With groups, a second sheet
-    // "Agrupaciones propuestas" follows the report sheet.
+    // "Agrupaciones propuestas" follows the report sheet. `progreso`, when given, hears how
+    // many lines are written.
     [[nodiscard]] static bool doExportVst(const TNodosConOrden& aVst, const QString& aEmpresa,
                                           const TConciliacion& aCon, const QString& aFileName,
                                           int& columnStart, int& columnEnd, int& rowStart,
                                           int& rowEnd, TDialogKit& kit, QString* error = nullptr,
-                                          const TAgrupacionesPropuestas* agrupaciones = nullptr);
+                                          const TAgrupacionesPropuestas* agrupaciones = nullptr,
+                                          TProgreso* progreso = nullptr);
     // Same, walking the differences tree of the engine, with the groups proposed over it under
     // the reconciliation's periodicity.
     [[nodiscard]] static bool doExportVst(const TResultadoConciliacion& aVst,

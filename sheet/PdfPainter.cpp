@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Progreso.h"
 #include "core/SafeFile.h"
 #include "sheet/NumberFormat.h"
 
@@ -423,12 +424,13 @@ class PagePainter {
 
 }  // namespace
 
-bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QString* error) {
-    return paintPdf(book, std::vector<int>{sheetIndex}, pdfPath, error);
+bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath, QString* error,
+              TProgreso* progreso) {
+    return paintPdf(book, std::vector<int>{sheetIndex}, pdfPath, error, progreso);
 }
 
 bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const QString& pdfPath,
-              QString* error) {
+              QString* error, TProgreso* progreso) {
     // Each sheet with its own layout, paper and scale; its pages follow the previous sheet's.
     struct SheetPages {
         const TWorksheet* ws;
@@ -507,6 +509,11 @@ bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const
         return false;
     }
     const double unit = kResolution / 72.0;
+    std::int64_t pages = 0;
+    for (const SheetPages& plan : plans)
+        pages += static_cast<std::int64_t>(plan.colPages.size() * plan.rowPages.size());
+    TAvance avance(progreso, QStringLiteral("PDF: página %1 de %2"), pages);
+    std::int64_t page = 0;
     bool first = true;
     for (const SheetPages& plan : plans) {
         const double scale = plan.scale;
@@ -519,6 +526,7 @@ bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes, const
                     writer.newPage();
                 }
                 first = false;
+                avance.paso(++page);
                 painter.save();
                 // Margins stay at full size; only the sheet is scaled.
                 painter.translate(kMarginX * unit * (1 - scale), kMarginY * unit * (1 - scale));

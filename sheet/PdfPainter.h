@@ -5,6 +5,8 @@
 
 #include "sheet/Workbook.h"
 
+class TProgreso;
+
 // Paints one sheet (0-based index) of a workbook to a PDF file, as a spreadsheet prints it:
 // the sheet's page setup decides paper (9 = A4, 1 = Letter), orientation, fit to pages wide
 // and tall, and the print area (whole columns run down to the last row that holds a value or
@@ -15,11 +17,12 @@
 // Needs a QGuiApplication. The PDF is made in memory and written under a temporary name
 // beside the destination, which it replaces only when whole. False with the reason in `error`
 // when the sheet is empty or the file cannot be written (the previous file then stays).
+// `progreso`, when given, hears "PDF: página 120 de 322" as the pages are painted.
 [[nodiscard]] bool paintPdf(const TWorkbook& book, int sheetIndex, const QString& pdfPath,
-                            QString* error);
+                            QString* error, TProgreso* progreso = nullptr);
 // Several sheets into one PDF, in the given order, each with its own page setup.
 [[nodiscard]] bool paintPdf(const TWorkbook& book, const std::vector<int>& sheetIndexes,
-                            const QString& pdfPath, QString* error);
+                            const QString& pdfPath, QString* error, TProgreso* progreso = nullptr);
 
 // The page setup a PDF export asks for, in the spreadsheet's order: A4; fit to one page wide
 // and/or tall (neither: no fitting); `printArea` ("A:I", "$A$1:$I$40") when not blank.

@@ -87,6 +87,9 @@ class TfrmMain2 : public QMainWindow {
     void rTrimestralClick();
     void rAnualClick();
     [[nodiscard]] int checkCambiosConciliacion(const TConciliacion& con);
+    // The same checks but the period filter's (codes 3, 5, 6, 1, 2 or 0): its dates and
+    // inputs.
+    [[nodiscard]] int checkCambiosEntradas(const TConciliacion& con);
     void vstConColumnClick(int column);
     void bGuardarClick();
     void bExcelClick();

@@ -270,6 +270,10 @@ void TfrmMain2::rAnualClick() {
 int TfrmMain2::checkCambiosConciliacion(const TConciliacion& con) {
     if (codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual)) != con.fPeriodicidad)
         return 4;
+    return checkCambiosEntradas(con);
+}
+
+int TfrmMain2::checkCambiosEntradas(const TConciliacion& con) {
     if (fechaTexto(eFechaInicio) != con.fFechaInicio || fechaTexto(eFechaFin) != con.fFechaFin)
         return 3;
     if (!QFileInfo(con.fRutaExtracto).isFile()) {
@@ -298,13 +302,9 @@ void TfrmMain2::vstConColumnClick(int column) {
     TNodoCon* linea = conModel_->nodo(vstCon->currentIndex());
     if (!linea || linea->fNivel != 1)
         return;
+    // Another period above the tree only regroups the selected reconciliation's own stored
+    // lines: an observation on one of them is still an observation on that reconciliation.
     TConciliacion* con = escritorio_->seleccionada();
-    const int filtro = codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual));
-    if (con && con->fPeriodicidad != filtro) {
-        if (kit_.mostrarConfirmacionSiNo(kCambiosParametros, kCaptionConfirmar))
-            nuevaConciliacionDesde(conciliacionDesdeCampos());
-        return;
-    }
     QString texto = linea->fObservaciones;
     QString autor = linea->fRealizadoPor;
     bool saved = false;
@@ -332,7 +332,8 @@ void TfrmMain2::bGuardarClick() {
             kCaptionError);
         return;
     }
-    if (checkCambiosConciliacion(*con) != 0) {
+    // The period filter only regroups what is shown; the note is the reconciliation's.
+    if (checkCambiosEntradas(*con) != 0) {
         if (kit_.mostrarConfirmacionSiNo(kCambiosParametros, kCaptionConfirmar)) {
             TConciliacion nueva = conciliacionDesdeCampos();
             nueva.fNotas = edNotas->toPlainText();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include "ui/FichaGetFileName.h"
 #include "ui/UserDialog.h"
@@ -40,6 +41,19 @@ void TQtDialogKit::mostrarEspera(const QString& value) {
 void TQtDialogKit::ocultarEspera() {
     if (TfrmWaitForm* w = TfrmWaitForm::existing())
         w->ocultar();
+}
+
+void TQtDialogKit::actualizarEspera(const QString& value) {
+    // A worker's text reaches the window through the window's own thread.
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [value] { TfrmWaitForm::avanzar(value); }, Qt::QueuedConnection);
+        return;
+    }
+    TfrmWaitForm::avanzar(value);
+    // A step running on this thread lets the windows repaint and the spinner turn at each
+    // text; user input waits until the step is over, so nothing starts inside it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQtDialogKit::connectPlainMessages() {

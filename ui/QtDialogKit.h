@@ -14,6 +14,7 @@ class TQtDialogKit : public TDialogKit {
     bool pedirNombreFichero(const QString& aCaption, QString& fileName) override;
     void mostrarEspera(const QString& value) override;
     void ocultarEspera() override;
+    void actualizarEspera(const QString& value) override;
 
     // Sends the plain messages of the lower layers (readCSV) to this kit's message box.
     void connectPlainMessages();

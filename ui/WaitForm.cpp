@@ -118,3 +118,10 @@ void TfrmWaitForm::mostrar(const QString& value) {
 void TfrmWaitForm::ocultar() {
     hide();
 }
+
+void TfrmWaitForm::avanzar(const QString& value) {
+    TfrmWaitForm* w = existing();
+    if (!w || !w->isVisible())
+        return;
+    w->lblCaption->setText(value);
+}

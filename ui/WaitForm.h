@@ -19,6 +19,8 @@ class TfrmWaitForm : public QWidget {
     // window messages run once so it paints before the operation starts.
     void mostrar(const QString& value);
     void ocultar();
+    // New text for the shown window (nothing when hidden or never made).
+    static void avanzar(const QString& value);
 
     QLabel* lblCaption = nullptr;
     QWidget* Animation = nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "core/CustomDateUtils.h"
@@ -308,6 +309,39 @@ TEST_F(GenerateFixture, ReportColumnRegeneratesWhenNeeded) {
     QFile::remove(con.fRutaInforme);
     service.doOpenInforme(con);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The wait window hears the lines as they are written, then the PDF's pages, with the
+// thousands dotted; the last texts name the whole report.
+TEST_F(GenerateFixture, WaitWindowFollowsLinesThenPages) {
+    arbol.clear();
+    TNodoCon* marzo = arbol.addCabecera(makeCabecera(QStringLiteral("753027"),
+                                                     QStringLiteral("Diferencias mensuales"),
+                                                     QStringLiteral("Marzo 2024")));
+    for (int i = 0; i < 2500; ++i)
+        addLinea(marzo, QStringLiteral("753027_%1_s").arg(2024031500000LL + i));
+    db.kit.pushAnswer(false);
+    ASSERT_TRUE(service.doGenerateReport(con, true));
+
+    const QByteArray pdf = contentOf(con.fRutaInformePDF);
+    const auto paginas = pdf.count("/Type /Page") - pdf.count("/Type /Pages");
+    ASSERT_GT(paginas, 1);
+    const QStringList textos = db.kit.avancesEspera();
+    ASSERT_GE(textos.size(), 4);
+    EXPECT_EQ(textos.first(), QStringLiteral("Escribiendo informe: 1 de 2.500 líneas"));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Escribiendo informe: 2.500 de 2.500 líneas")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("PDF: página 1 de %1").arg(paginas)));
+    EXPECT_EQ(textos.last(), QStringLiteral("PDF: página %1 de %1").arg(paginas));
+    // Lines first, then pages, never back.
+    const auto primeraPagina = std::find_if(textos.begin(), textos.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("PDF: "));
+    });
+    EXPECT_TRUE(std::all_of(textos.begin(), primeraPagina, [](const QString& t) {
+        return t.startsWith(QStringLiteral("Escribiendo informe: "));
+    }));
+    EXPECT_TRUE(std::all_of(primeraPagina, textos.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("PDF: página "));
+    }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <thread>
 
 #include "core/ScriptedDialogKit.h"
 #include "tests/support/TestSupport.h"
@@ -168,6 +169,28 @@ TEST(WaitWindow, OneWindowShownHiddenAndReused) {
     kit.ocultarEspera();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(TfrmWaitForm::existing(), w);
+}
+
+// Progress texts replace the shown window's text, from the window's thread at once and from a
+// worker once the window's thread turns; a hidden window ignores them.
+TEST(WaitWindow, ProgressTextsFromThisThreadAndFromAWorker) {
+    TQtDialogKit kit;
+    kit.mostrarEspera(QStringLiteral("Generando informe...espere por favor"));
+    TfrmWaitForm* w = TfrmWaitForm::existing();
+    ASSERT_NE(w, nullptr);
+    kit.actualizarEspera(QStringLiteral("Escribiendo informe: 12.000 de 19.600 líneas"));
+    EXPECT_EQ(w->lblCaption->text(),
+              QStringLiteral("Escribiendo informe: 12.000 de 19.600 líneas"));
+
+    std::thread worker([&] { kit.actualizarEspera(QStringLiteral("PDF: página 120 de 322")); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblCaption->text(), QStringLiteral("PDF: página 120 de 322"));
+
+    kit.ocultarEspera();
+    kit.actualizarEspera(QStringLiteral("PDF: página 322 de 322"));
+    EXPECT_EQ(w->lblCaption->text(), QStringLiteral("PDF: página 120 de 322"));
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST(FileNameDialog, AcceptCopiesTheNameBackCancelKeepsIt) {

@@ -482,6 +482,23 @@ TEST_F(MainWindowRun, PeriodFilterRegroupsAndANewRunStartsMonthly) {
     w->rAnual->click();
     EXPECT_TRUE(w->vstCon->isVisible());
     EXPECT_EQ(w->conModel()->rowCount(), 1);
+    // Regrouped lines are still the reconciliation's: an observation and a note are kept.
+    kit.clear();
+    w->vstCon->setCurrentIndex(primeraLinea());
+    onNextModal([](QWidget* m) {
+        auto* d = qobject_cast<TMemoDialog*>(m);
+        ASSERT_NE(d, nullptr);
+        d->memo->setPlainText(QStringLiteral("Visto por años"));
+        d->bAceptar->click();
+    });
+    w->vstConColumnClick(TConModel::ColObservaciones);
+    w->edNotas->setPlainText(QStringLiteral("Nota anual"));
+    w->bGuardarClick();
+    EXPECT_TRUE(kit.textsOf(Kind::ConfirmacionSiNo).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT observaciones FROM diferencias")),
+              QStringList{QStringLiteral("Visto por años")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nota FROM conciliacion WHERE id = %1").arg(primera)),
+              QStringList{QStringLiteral("Nota anual")});
 
     // The same reconciliation made quarterly: its selection puts the filter on "Trimestral".
     w->state().conciliacion(primera)->fPeriodicidad = 2;
