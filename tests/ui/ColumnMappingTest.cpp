@@ -266,7 +266,9 @@ TEST_F(ColumnMapping, TypingIntoAFocusedSelectorReplacesItsZero) {
     show(info, true, [&](TfrmInsercionFileInfo& w) {
         w.activateWindow();
         w.cbFecha->setFocus(Qt::MouseFocusReason);
-        QTest::qWait(20);
+        // The selection follows the focus event on the next turn of the loop, later on a busy
+        // machine.
+        QTest::qWaitFor([&] { return w.cbFecha->lineEdit()->hasSelectedText(); }, 2000);
         QTest::keyClicks(w.cbFecha->lineEdit(), QStringLiteral("3"));
         EXPECT_EQ(w.cbFecha->currentText(), QStringLiteral("3"));
     });
