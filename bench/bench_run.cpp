@@ -80,9 +80,9 @@ static void runCompleta(benchmark::State& bs, int movimientos) {
         TMainState state;
         state.fCodEmpresa = QStringLiteral("0001");
         state.fEmpresa = QStringLiteral("Bench");
-        TConciliacionRun run(carga, conciliador, db, kit, state);
-        TInformeService informe(kit);
-        bindRunInforme(run, informe, carga, conciliador, db, state);
+        const TFuenteEscritorio fuente(carga, conciliador, db, state);
+        TInformeService informe(kit, fuente);
+        TConciliacionRun run(carga, conciliador, db, kit, state, nullptr, informe);
 
         TFileDataInfo le(ficheros.extracto, -1, -1, -1, 0, 2, 3, 1, -1);
         le.fPatternColumns.fStartLine = 1;

@@ -213,6 +213,29 @@ bool rellenarFormulario(const TOpcionesGuardar& o, TConciliacion& con, const TSt
     return true;
 }
 
+// The full options form answered from the options; the form of a new report is never asked.
+class TFormularioOpciones final : public TFormulariosRun {
+  public:
+    TFormularioOpciones(const TOpcionesGuardar& o, TConciliador& conciliador)
+        : o_(o), conciliador_(conciliador) {}
+
+    bool formularioNuevo(TConciliacion& con, const TStringDict& bancos) override {
+        if (!rellenarFormulario(o_, con, bancos, error))
+            return false;
+        // The report's headings follow the reconciliation's own periods.
+        conciliador_.setAgrupacion(agrupacionOf(con.fPeriodicidad));
+        return true;
+    }
+    bool formularioNuevoInforme(TConciliacion&) override { return false; }
+
+    // Where the options were refused, the form's own message.
+    QString error;
+
+  private:
+    const TOpcionesGuardar& o_;
+    TConciliador& conciliador_;
+};
+
 int runGuardar(const QStringList& args) {
     TOpcionesGuardar o;
     QString error;
@@ -284,18 +307,11 @@ int runGuardar(const QStringList& args) {
     // A batch is not stopped by a high share of differences: the run goes on as when the user
     // answers Sí, and the output says so.
     conciliador.setPreguntarDiferencias(false);
-    TConciliacionRun run(carga, conciliador, connection, kit, state);
-    TInformeService informe(kit);
+    const TFuenteEscritorio fuente(carga, conciliador, connection, state);
+    TInformeService informe(kit, fuente);
     informe.setShellOpen([](const QString&) { return true; });
-    bindRunInforme(run, informe, carga, conciliador, connection, state);
-    QString errorFormulario;
-    run.formularioNuevo = [&](TConciliacion& con, const TStringDict& bancos) {
-        if (!rellenarFormulario(o, con, bancos, errorFormulario))
-            return false;
-        // The report's headings follow the reconciliation's own periods.
-        conciliador.setAgrupacion(agrupacionOf(con.fPeriodicidad));
-        return true;
-    };
+    TFormularioOpciones formulario(o, conciliador);
+    TConciliacionRun run(carga, conciliador, connection, kit, state, &formulario, informe);
 
     // The statement and ledger pages as the loads leave them.
     TCamposGenerar campos;
@@ -309,8 +325,8 @@ int runGuardar(const QStringList& args) {
         campos.numeroCuentaE = carga.fNombreCuentaE;
     }
     run.bGenerarInformeClick(campos);
-    if (!errorFormulario.isEmpty())
-        return failure(errorFormulario);
+    if (!formulario.error.isEmpty())
+        return failure(formulario.error);
     const int id = run.ultimaConciliacion();
     const TConciliacion* con = state.conciliacion(id);
     if (id == 0 || !con)

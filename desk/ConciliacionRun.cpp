@@ -11,6 +11,7 @@
 #include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
+#include "reports/FuenteInforme.h"
 #include "store/DbConnection.h"
 
 namespace {
@@ -35,8 +36,17 @@ const QString TConciliacionRun::kEsperaInforme =
     QStringLiteral("Generando informe...espere por favor");
 
 TConciliacionRun::TConciliacionRun(TEstadoCarga& carga, TConciliador& conciliador,
-                                   TDbConnection& connection, TDialogKit& kit, TMainState& state)
-    : carga_(carga), conciliador_(conciliador), connection_(connection), kit_(kit), state_(state) {}
+                                   TDbConnection& connection, TDialogKit& kit, TMainState& state,
+                                   TFormulariosRun* formularios, TPasoInforme& informe,
+                                   TFinRun* fin)
+    : carga_(carga),
+      conciliador_(conciliador),
+      connection_(connection),
+      kit_(kit),
+      state_(state),
+      formularios_(formularios),
+      informe_(informe),
+      fin_(fin) {}
 
 TBBDDContext TConciliacionRun::db() const {
     return {connection_, kit_};
@@ -61,7 +71,7 @@ void TConciliacionRun::bGenerarInformeClick(const TCamposGenerar& campos) {
                                       ? TBBDDUtil::getIdEntidadBancaria(db(), con->fEntidadBancaria)
                                       : QString();
     }
-    if (!formularioNuevo || !formularioNuevo(*con, state_.febDict))
+    if (!formularios_ || !formularios_->formularioNuevo(*con, state_.febDict))
         return;
     doGenerarConciliacion(std::move(con), false, false);
 }
@@ -73,7 +83,7 @@ void TConciliacionRun::doNuevoInforme(const TConciliacion& stored) {
     con->fRutaInforme.clear();
     con->fRutaInformePDF.clear();
     con->fRutaAdjunto.clear();
-    if (!formularioNuevoInforme || !formularioNuevoInforme(*con))
+    if (!formularios_ || !formularios_->formularioNuevoInforme(*con))
         return;
     doGenerarConciliacion(std::move(con), true, true);
 }
@@ -135,14 +145,13 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
     bool informe = false;
     {
         TEsperaGuard espera(kit_, kEsperaInforme);
-        informe = generarInforme && generarInforme(*con);
+        informe = informe_.generarInforme(*con);
     }
     if (!informe) {
         kit_.mostrarError(QStringLiteral("Ocurrio un error al generar el informe"), kCaptionError);
         return;
     }
-    if (copiarAdjunto)
-        copiarAdjunto(*con);
+    informe_.copiarAdjunto(*con);
 
     if (!TBBDDUtil::insertConciliacion(db(), state_.fCodEmpresa, *con, false)) {
         kit_.mostrarError(QStringLiteral("Ocurrio un error al agregar a la BBDD el informe!"),
@@ -156,8 +165,8 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
     if (!inserted)
         kept = it->second.get();
     ultima_ = id;
-    if (onTerminada)
-        onTerminada(*kept);
+    if (fin_)
+        fin_->onTerminada(*kept);
 }
 
 bool TConciliacionRun::copyFicherosRepositorio(TConciliacion& con) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "core/Records.h"
@@ -13,6 +12,7 @@ class TDbConnection;
 class TDialogKit;
 class TEstadoCarga;
 class TMainState;
+class TPasoInforme;
 
 // What the window's pages hold when "&Generar informe" is pressed.
 struct TCamposGenerar {
@@ -26,27 +26,37 @@ struct TCamposGenerar {
     QString numeroCuentaE;  // statement page: account number
 };
 
+// The options forms a run asks; the window shows its dialogs, tests and the command line
+// answer them.
+class TFormulariosRun {
+  public:
+    virtual ~TFormulariosRun() = default;
+    // The full options form on a new reconciliation; true when the user confirmed it.
+    [[nodiscard]] virtual bool formularioNuevo(TConciliacion& con, const TStringDict& bancos) = 0;
+    // The reduced form for a new report of a stored reconciliation.
+    [[nodiscard]] virtual bool formularioNuevoInforme(TConciliacion& con) = 0;
+};
+
+// Told when a run finished, once its record is in the state's dictionary.
+class TFinRun {
+  public:
+    virtual ~TFinRun() = default;
+    virtual void onTerminada(TConciliacion& con) = 0;
+};
+
 // The reconciliation run: from the confirmed options to the stored header, the copies of both
 // inputs, the stored differences, the report with its PDF and attached copy, and the header
-// saved again with its file rows. No widget: the window hands in its state and binds the
-// hooks (the two options forms, the report step, the end of a run).
+// saved again with its file rows. No widget: the window hands in its state, its options forms
+// and the report step.
 //
 // Every step reports its own failure and stops; what earlier steps stored stays.
 class TConciliacionRun {
   public:
+    // `formularios` and `fin` may be null: without forms no run starts, without `fin` nobody
+    // is told.
     TConciliacionRun(TEstadoCarga& carga, TConciliador& conciliador, TDbConnection& connection,
-                     TDialogKit& kit, TMainState& state);
-
-    // The full options form on a new reconciliation; true when the user confirmed it.
-    std::function<bool(TConciliacion& con, const TStringDict& bancos)> formularioNuevo;
-    // The reduced form for a new report of a stored reconciliation.
-    std::function<bool(TConciliacion& con)> formularioNuevoInforme;
-    // Writes the report workbook and its PDF and stores its file row (true when written).
-    std::function<bool(TConciliacion& con)> generarInforme;
-    // The attached copy of the report.
-    std::function<void(TConciliacion& con)> copiarAdjunto;
-    // After a successful run, once the record is in the dictionary: rebuild the tree, step 0.
-    std::function<void(TConciliacion& con)> onTerminada;
+                     TDialogKit& kit, TMainState& state, TFormulariosRun* formularios,
+                     TPasoInforme& informe, TFinRun* fin = nullptr);
 
     void bGenerarInformeClick(const TCamposGenerar& campos);
     void doNuevoInforme(const TConciliacion& stored);
@@ -71,5 +81,8 @@ class TConciliacionRun {
     TDbConnection& connection_;
     TDialogKit& kit_;
     TMainState& state_;
+    TFormulariosRun* formularios_;
+    TPasoInforme& informe_;
+    TFinRun* fin_;
     int ultima_ = 0;
 };

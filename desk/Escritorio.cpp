@@ -7,8 +7,6 @@
 #include "core/DialogKit.h"
 #include "core/DiskLayout.h"
 #include "core/Global.h"
-#include "desk/ConciliacionRun.h"
-#include "desk/RunInforme.h"
 #include "engine/Periodos.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
@@ -22,22 +20,19 @@ constexpr TPartes kEntradas = TPartes(TParte::Movimientos) | TParte::Resultado;
 
 }  // namespace
 
-TEscritorio::TEscritorio(TDialogKit& kit, TColumnMapper* mapper, QObject* parent)
+TEscritorio::TEscritorio(TDialogKit& kit, TColumnMapper* mapper, TFormulariosRun* formularios,
+                         QObject* parent)
     : QObject(parent),
       kit_(kit),
       connection_(std::make_unique<TDbConnection>()),
       carga_(kit, mapper),
       conciliador_(carga_.fExtracto, carga_.fMayor, kit),
-      informe_(kit) {
+      informe_(kit, fuente_),
+      run_(std::make_unique<TConciliacionRun>(carga_, conciliador_, *connection_, kit_, state_,
+                                              formularios, informe_, static_cast<TFinRun*>(this))) {
     carga_.onClearConciliados = [this] { conciliador_.resultado().clearNodosCon(); };
     carga_.setLayoutsGuardados(&layouts_);
-    informe_.setMovimientos(&carga_.fExtracto, &carga_.fMayor);
-    informe_.setDiferencias(&conciliador_.resultado());
-    informe_.setConnection(connection_.get());
     informe_.setOnArbolChanged([this] { loadArbolConciliaciones(); });
-    run_ = std::make_unique<TConciliacionRun>(carga_, conciliador_, *connection_, kit_, state_);
-    bindRunInforme(*run_, informe_, carga_, conciliador_, *connection_, state_);
-    run_->onTerminada = [this](TConciliacion& con) { onTerminada(con); };
 }
 
 TEscritorio::~TEscritorio() = default;
@@ -60,8 +55,6 @@ void TEscritorio::loadEmpresa() {
     }
     state_.fEmpresa = project.fNombre;
     state_.fCodEmpresa = project.fCodEmpresa;
-    informe_.setEmpresa(state_.fEmpresa);
-    informe_.setCodEmpresa(state_.fCodEmpresa);
 }
 
 bool TEscritorio::loadConciliacionesEmpresa() {
@@ -226,7 +219,7 @@ void TEscritorio::limpiarSeleccion() {
     emit seleccionCambiada(0);
 }
 
-bool TEscritorio::mostrarDiferencias(int periodicidad, TDate desde, TDate hasta) {
+bool TEscritorio::mostrarDiferencias(TPeriodicidad periodicidad, TDate desde, TDate hasta) {
     const TConciliacion* con = seleccionada();
     const bool canShow = con && QFileInfo(con->fRutaInforme).isFile();
     conciliador_.setCanShowImportes(canShow);

@@ -6,17 +6,18 @@
 #include "core/DateValue.h"
 #include "core/Records.h"
 #include "desk/Cambios.h"
+#include "desk/ConciliacionRun.h"
 #include "desk/LayoutsConciliaciones.h"
 #include "desk/MainState.h"
+#include "desk/RunInforme.h"
 #include "engine/Conciliador.h"
+#include "engine/Periodos.h"
 #include "import/EstadoCarga.h"
 #include "reports/InformeService.h"
 
 class TColumnMapper;
-class TConciliacionRun;
 class TDbConnection;
 class TDialogKit;
-struct TCamposGenerar;
 
 // What the main window shows and the operations on it, without any widget: the company with
 // its stored reconciliations and their tree, the loaded statement and ledger, the engine's
@@ -24,11 +25,13 @@ struct TCamposGenerar;
 // operation that changes shown data does it inside a change of `cambios()`, so the models
 // that follow it never read data while it changes; the window only reads its fields, calls an
 // operation and places its widgets.
-class TEscritorio : public QObject {
+class TEscritorio : public QObject, private TFinRun {
     Q_OBJECT
   public:
-    // `mapper` asks for column layouts (may be null: every question is left as "Salir").
-    TEscritorio(TDialogKit& kit, TColumnMapper* mapper, QObject* parent = nullptr);
+    // `mapper` asks for column layouts (may be null: every question is left as "Salir");
+    // `formularios` asks a run's options (may be null: no run starts).
+    TEscritorio(TDialogKit& kit, TColumnMapper* mapper, TFormulariosRun* formularios,
+                QObject* parent = nullptr);
     ~TEscritorio() override;
 
     TCambios& cambios() { return cambios_; }
@@ -91,7 +94,7 @@ class TEscritorio : public QObject {
     // The selected reconciliation's stored differences into the result under the headings of
     // `periodicidad` (its own or another), for the dates given, when its report exists; true
     // when they can be shown.
-    bool mostrarDiferencias(int periodicidad, TDate desde, TDate hasta);
+    bool mostrarDiferencias(TPeriodicidad periodicidad, TDate desde, TDate hasta);
 
     // Deletes the stored reconciliation `d` (a level-3 node): its rows first, then its folder is
     // renamed aside, and the reconciliations are read again. False when the rows could not be
@@ -109,7 +112,7 @@ class TEscritorio : public QObject {
     void seleccionCambiada(int id);
 
   private:
-    void onTerminada(TConciliacion& con);
+    void onTerminada(TConciliacion& con) override;
 
     TDialogKit& kit_;
     TCambios cambios_;
@@ -118,6 +121,7 @@ class TEscritorio : public QObject {
     TLayoutsConciliaciones layouts_{state_};
     TEstadoCarga carga_;
     TConciliador conciliador_;
+    TFuenteEscritorio fuente_{carga_, conciliador_, *connection_, state_};
     TInformeService informe_;
     std::unique_ptr<TConciliacionRun> run_;
     int terminada_ = 0;

@@ -1,28 +1,34 @@
 #include "desk/RunInforme.h"
 
-#include "desk/ConciliacionRun.h"
 #include "desk/MainState.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
 #include "store/DbConnection.h"
 
-void prepararInforme(TInformeService& informe, TEstadoCarga& carga, TConciliador& conciliador,
-                     TDbConnection& connection, const TMainState& state) {
-    informe.setMovimientos(&carga.fExtracto, &carga.fMayor);
-    informe.setEmpresa(state.fEmpresa);
-    informe.setCodEmpresa(state.fCodEmpresa);
-    informe.setDiferencias(&conciliador.resultado());
-    informe.setConnection(connection.isOpen() ? &connection : nullptr);
+TFuenteEscritorio::TFuenteEscritorio(const TEstadoCarga& carga, const TConciliador& conciliador,
+                                     TDbConnection& connection, const TMainState& state)
+    : carga_(carga), conciliador_(conciliador), connection_(connection), state_(state) {}
+
+const TMovimientos* TFuenteEscritorio::extracto() const {
+    return &carga_.fExtracto;
 }
 
-void bindRunInforme(TConciliacionRun& run, TInformeService& informe, TEstadoCarga& carga,
-                    TConciliador& conciliador, TDbConnection& connection, TMainState& state) {
-    run.generarInforme = [&](TConciliacion& con) {
-        prepararInforme(informe, carga, conciliador, connection, state);
-        return informe.doGenerateReport(con, true);
-    };
-    run.copiarAdjunto = [&](TConciliacion& con) {
-        prepararInforme(informe, carga, conciliador, connection, state);
-        informe.doCopyAttachment(con);
-    };
+const TMovimientos* TFuenteEscritorio::mayor() const {
+    return &carga_.fMayor;
+}
+
+const TResultadoConciliacion* TFuenteEscritorio::diferencias() const {
+    return &conciliador_.resultado();
+}
+
+QString TFuenteEscritorio::empresa() const {
+    return state_.fEmpresa;
+}
+
+QString TFuenteEscritorio::codEmpresa() const {
+    return state_.fCodEmpresa;
+}
+
+TDbConnection* TFuenteEscritorio::connection() const {
+    return connection_.isOpen() ? &connection_ : nullptr;
 }

@@ -1,19 +1,29 @@
 #pragma once
 
-#include "reports/InformeService.h"
+#include "reports/FuenteInforme.h"
 
-class TConciliacionRun;
 class TConciliador;
 class TDbConnection;
 class TEstadoCarga;
 class TMainState;
 
-// Binds the run's report step and attached copy to the report service, which reads the
-// window's state as it is at that moment: the loaded inputs, the engine's result tree, the
-// company and the connection.
-void bindRunInforme(TConciliacionRun& run, TInformeService& informe, TEstadoCarga& carga,
-                    TConciliador& conciliador, TDbConnection& connection, TMainState& state);
+// The report's view of the window's state, read as it is when a report is made: the loaded
+// inputs, the engine's result tree, the company and the connection while it is open.
+class TFuenteEscritorio final : public TFuenteInforme {
+  public:
+    TFuenteEscritorio(const TEstadoCarga& carga, const TConciliador& conciliador,
+                      TDbConnection& connection, const TMainState& state);
 
-// Points the report service at the window's state now.
-void prepararInforme(TInformeService& informe, TEstadoCarga& carga, TConciliador& conciliador,
-                     TDbConnection& connection, const TMainState& state);
+    const TMovimientos* extracto() const override;
+    const TMovimientos* mayor() const override;
+    const TResultadoConciliacion* diferencias() const override;
+    QString empresa() const override;
+    QString codEmpresa() const override;
+    TDbConnection* connection() const override;
+
+  private:
+    const TEstadoCarga& carga_;
+    const TConciliador& conciliador_;
+    TDbConnection& connection_;
+    const TMainState& state_;
+};

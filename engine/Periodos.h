@@ -8,10 +8,17 @@
 // Grouping of the result tree: the period filter of the main window.
 enum class TAgrupacion { Mensual, Trimestral, Anual };
 
-// Pairing periodicity of a reconciliation (TConciliacion::fPeriodicidad).
-inline constexpr int kPeriodicidadMensual = 1;
-inline constexpr int kPeriodicidadTrimestral = 2;
-inline constexpr int kPeriodicidadAnual = 3;
+// Pairing periodicity of a reconciliation. Its value is the integer the database and
+// TConciliacion::fPeriodicidad keep.
+enum class TPeriodicidad { Mensual = 1, Trimestral = 2, Anual = 3 };
+
+constexpr int codigoPeriodicidad(TPeriodicidad periodicidad) {
+    return static_cast<int>(periodicidad);
+}
+
+inline constexpr int kPeriodicidadMensual = codigoPeriodicidad(TPeriodicidad::Mensual);
+inline constexpr int kPeriodicidadTrimestral = codigoPeriodicidad(TPeriodicidad::Trimestral);
+inline constexpr int kPeriodicidadAnual = codigoPeriodicidad(TPeriodicidad::Anual);
 
 // The period a movement or stored difference falls in under one grouping: the key of its
 // heading, the heading's title and label, and the period's first day.
@@ -24,6 +31,9 @@ struct TPeriodo {
 
 // Grouping of a periodicity value (1, 2, 3); anything else groups by month.
 TAgrupacion agrupacionOf(int periodicidad);
+inline TAgrupacion agrupacionOf(TPeriodicidad periodicidad) {
+    return agrupacionOf(codigoPeriodicidad(periodicidad));
+}
 
 // Period of a date given by its year, month and quarter. `primerDia` is 0 when the period's
 // first day is not a valid date.

@@ -17,8 +17,28 @@ const QString kCaptionError = QStringLiteral("  Error");
 const QString kExtractoNoExiste = QStringLiteral("El archivo del extracto no existe");
 const QString kMayorNoExiste = QStringLiteral("El archivo del mayor contable no existe");
 
+QString ficheroOr(const QString& fileName, const QString& pageField) {
+    return fileName.trimmed().isEmpty() ? pageField : fileName;
+}
+
+// A ";" text input, or the reason it cannot be read.
+TResultado<std::unique_ptr<TFuenteTexto>> leerTexto(const QString& fileName) {
+    QString text;
+    QString error;
+    if (!readTextFile(fileName, text, &error))
+        return TFallo{error};
+    try {
+        return std::make_unique<TFuenteTexto>(std::move(text));
+    } catch (const std::bad_alloc&) {
+        return TFallo{
+            QStringLiteral("el fichero %1 no cabe en la memoria disponible").arg(fileName)};
+    }
+}
+
+}  // namespace
+
 // The wait window of one load: shown on demand, closed exactly once, also on early returns.
-class TEspera {
+class TEstadoCarga::TEspera {
   public:
     explicit TEspera(TDialogKit& kit) : kit_(kit) {}
     ~TEspera() { close(); }
@@ -37,24 +57,25 @@ class TEspera {
     bool shown_ = false;
 };
 
-QString ficheroOr(const QString& fileName, const QString& pageField) {
-    return fileName.trimmed().isEmpty() ? pageField : fileName;
-}
+// What tells the statement and the ledger apart when a delimited or spreadsheet input is read.
+struct TEstadoCarga::TLadoColumnas {
+    TLado lado;
+    QString tituloMapper;
+    QString errorLectura;  // followed by the reader's reason
+    QString textoEspera;
+    QString sinCarga;  // %1 the file, %2 why nothing was loaded
+};
 
-// A ";" text input, or nothing with the reason in `error` when it cannot be read.
-std::unique_ptr<TFuenteTexto> leerTexto(const QString& fileName, QString& error) {
-    QString text;
-    if (!readTextFile(fileName, text, &error))
-        return nullptr;
-    try {
-        return std::make_unique<TFuenteTexto>(std::move(text));
-    } catch (const std::bad_alloc&) {
-        error = QStringLiteral("el fichero %1 no cabe en la memoria disponible").arg(fileName);
-        return nullptr;
-    }
-}
-
-}  // namespace
+const TEstadoCarga::TLadoColumnas TEstadoCarga::kLadoExtracto{
+    TLado::Extracto, QStringLiteral("Información extracto"),
+    QStringLiteral("Error leyendo el archivo del extracto: "),
+    QStringLiteral("Cargando extracto..espere por favor.."),
+    QStringLiteral("No se ha cargado ningún movimiento del extracto %1: %2")};
+const TEstadoCarga::TLadoColumnas TEstadoCarga::kLadoMayor{
+    TLado::Mayor, QStringLiteral("Información mayor contable"),
+    QStringLiteral("Error leyendo el archivo del mayor contable: "),
+    QStringLiteral("Cargando mayor..espere por favor.."),
+    QStringLiteral("No se ha cargado ningún movimiento del mayor contable %1: %2")};
 
 TEstadoCarga::TEstadoCarga(TDialogKit& kit, TColumnMapper* mapper) : kit_(kit), mapper_(mapper) {}
 
@@ -156,8 +177,7 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
         return false;
     };
     const auto sinCarga = [&](const QString& motivo) {
-        return fallo(QStringLiteral("No se ha cargado ningún movimiento del extracto %1: %2")
-                         .arg(file, motivo));
+        return fallo(kLadoExtracto.sinCarga.arg(file, motivo));
     };
 
     const TTipoFichero tipo = tipoFichero(file);
@@ -173,71 +193,10 @@ bool TEstadoCarga::loadExtracto(const QString& fileName, TFileDataInfo& layout, 
             return fallo(error);
         }
     } else {
-        const bool hoja = tipo == TTipoFichero::Hoja;
-        TFileDataInfo nuevo;
-        TFileDataInfo* work = &layout;
-        if (ask) {
-            nuevo = TFileDataInfo::sinColumnas(file);
-            if (hoja)
-                nuevo.fFileType = tftXLS;
-            if (mapper_) {
-                const auto propuesta = propuestaColumnas(true, file);
-                mapper_->showV2Propuesta(QStringLiteral("Información extracto"), nuevo, !hoja,
-                                         propuesta ? &*propuesta : nullptr);
-            }
-            // Left without saving: the layout in force stays as it was.
-            if (!mapper_ || !mapper_->guardado())
-                return sinCarga(kSinGuardar);
-            work = &nuevo;
-        } else {
-            if (hoja)
-                layout.fFileType = tftXLS;
-            layout.fPatternColumns.fHasHeader = layout.fPatternColumns.fStartLine > 0;
-        }
-        const TPatternColumns& pc = work->fPatternColumns;
-        if (pc.fFechaPos < 0)
-            return sinCarga(kSinFecha);
-        std::unique_ptr<TFuenteFilas> src;
-        std::unique_ptr<TImportaDiarioXls> xls;
-        int f = 0;
-        if (!hoja) {
-            src = leerTexto(file, error);
-            if (!src)
-                return fallo(QStringLiteral("Error leyendo el archivo del extracto: ") + error);
-            espera.show(QStringLiteral("Cargando extracto..espere por favor.."));
-            f = startLineFor(tftCSV, pc.fHasHeader);
-        } else {
-            espera.show(QStringLiteral("Cargando extracto..espere por favor.."));
-            xls = std::make_unique<TImportaDiarioXls>(0);
-            xls->SetFileName(file);
-            xls->Open();
-            f = ask ? startLineFor(tftXLS, pc.fHasHeader) : layout.fPatternColumns.fStartLine;
-            src = std::make_unique<TFuenteHoja>(*xls);
-        }
-        if (ask) {
-            TPatternColumns& out = layout.fPatternColumns;
-            out.fFechaPos = pc.fFechaPos;
-            out.fConceptoPos = pc.fConceptoPos;
-            out.fDebePos = pc.fDebePos;
-            out.fHaberPos = pc.fHaberPos;
-            out.fIdAsientoPos = pc.fIdAsientoPos;
-            out.fidSubcuentaPos = pc.fidSubcuentaPos;
-            out.fNombreSubcuentaPos = pc.fNombreSubcuentaPos;
-            out.fStartLine = f;
-            layout.fidApertura = work->fidApertura;
-            layout.fidRegu = work->fidRegu;
-            layout.fidCierre = work->fidCierre;
-        }
-        fIdAperturaStr = QString::number(work->fidApertura);
-        fIdReguStr = QString::number(work->fidRegu);
-        fIdCierreStr = QString::number(work->fidCierre);
-        if (xls && xls->Error())
-            return fallo(textoNoAbre(*xls));
-        if (!leerLineas(*src, hoja, TLado::Extracto, pc, f,
-                        {fIdAperturaStr, fIdReguStr, fIdCierreStr}, *this, fExtracto, rango, error))
-            return fallo(error);
-        if (xls)
-            xls->Close();
+        const TResultado<> leido = leerConColumnas(file, tipo == TTipoFichero::Hoja, kLadoExtracto,
+                                                   &layout, ask, espera, fExtracto, rango);
+        if (!leido)
+            return fallo(leido.razon());
     }
     espera.close();
     if (fExtracto.empty())
@@ -307,7 +266,6 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     fMayor.clear();
     TRangoFechas rango;
     TEspera espera(kit_);
-    QString error;
     const auto fallo = [&](const QString& message) {
         espera.close();
         fMayor.clear();
@@ -315,26 +273,43 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         return false;
     };
     const auto sinCarga = [&](const QString& motivo) {
-        return fallo(QStringLiteral("No se ha cargado ningún movimiento del mayor contable %1: %2")
-                         .arg(file, motivo));
+        return fallo(kLadoMayor.sinCarga.arg(file, motivo));
     };
     const TTipoFichero tipo = tipoFichero(file);
     if (tipo == TTipoFichero::Norma43)
         return sinCarga(QStringLiteral("el mayor contable se lee de ficheros .csv, .xls o .xlsx"));
     const bool hoja = tipo == TTipoFichero::Hoja;
 
+    const TResultado<> leido =
+        leerConColumnas(file, hoja, kLadoMayor, layout, ask, espera, fMayor, rango);
+    if (!leido)
+        return fallo(leido.razon());
+    espera.close();
+    if (fMayor.empty())
+        return sinCarga(motivoSinMovimientos(file));
+    fFechaMayorInicio = rango.desde;
+    fFechaMayorFin = rango.hasta;
+    return true;
+}
+
+TResultado<> TEstadoCarga::leerConColumnas(const QString& file, bool hoja,
+                                           const TLadoColumnas& lado, TFileDataInfo* layout,
+                                           bool ask, TEspera& espera, TMovimientos& out,
+                                           TRangoFechas& rango) {
+    const bool extracto = lado.lado == TLado::Extracto;
     TFileDataInfo nuevo = TFileDataInfo::sinColumnas(file);
     TFileDataInfo* work = &nuevo;
     if (ask) {
         if (hoja)
             nuevo.fFileType = tftXLS;
         if (mapper_) {
-            const auto propuesta = propuestaColumnas(false, file);
-            mapper_->showV2Propuesta(QStringLiteral("Información mayor contable"), nuevo, false,
+            const auto propuesta = propuestaColumnas(extracto, file);
+            mapper_->showV2Propuesta(lado.tituloMapper, nuevo, extracto && !hoja,
                                      propuesta ? &*propuesta : nullptr);
         }
+        // Left without saving: the layout in force stays as it was.
         if (!mapper_ || !mapper_->guardado())
-            return sinCarga(kSinGuardar);
+            return TFallo{lado.sinCarga.arg(file, kSinGuardar)};
     } else {
         if (layout)
             work = layout;
@@ -344,17 +319,20 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
     }
     const TPatternColumns& pc = work->fPatternColumns;
     if (pc.fFechaPos < 0)
-        return sinCarga(kSinFecha);
+        return TFallo{lado.sinCarga.arg(file, kSinFecha)};
     std::unique_ptr<TFuenteFilas> src;
     std::unique_ptr<TImportaDiarioXls> xls;
-    const QString textoEspera = QStringLiteral("Cargando mayor..espere por favor..");
+    QString error;
     int f = 0;
     if (!hoja) {
-        src = leerTexto(file, error);
-        if (!src)
-            return fallo(QStringLiteral("Error leyendo el archivo del mayor contable: ") + error);
+        TResultado<std::unique_ptr<TFuenteTexto>> texto = leerTexto(file);
+        if (!texto)
+            return TFallo{lado.errorLectura + texto.razon()};
+        src = std::move(*texto);
+        espera.show(lado.textoEspera);
         f = startLineFor(tftCSV, pc.fHasHeader);
     } else {
+        espera.show(lado.textoEspera);
         xls = std::make_unique<TImportaDiarioXls>(0);
         xls->SetFileName(file);
         xls->Open();
@@ -362,36 +340,60 @@ bool TEstadoCarga::loadMayor(const QString& fileName, TFileDataInfo* layout, boo
         src = std::make_unique<TFuenteHoja>(*xls);
     }
     if (ask && layout) {
-        TPatternColumns& out = layout->fPatternColumns;
-        out.fFechaPos = pc.fFechaPos;
-        out.fConceptoPos = pc.fConceptoPos;
-        out.fDebePos = pc.fDebePos;
-        out.fHaberPos = pc.fHaberPos;
-        out.fIdAsientoPos = pc.fIdAsientoPos;
-        out.fidSubcuentaPos = pc.fidSubcuentaPos;
-        out.fNombreSubcuentaPos = pc.fNombreSubcuentaPos;
-        out.fStartLine = f;
+        TPatternColumns& copia = layout->fPatternColumns;
+        copia.fFechaPos = pc.fFechaPos;
+        copia.fConceptoPos = pc.fConceptoPos;
+        copia.fDebePos = pc.fDebePos;
+        copia.fHaberPos = pc.fHaberPos;
+        copia.fIdAsientoPos = pc.fIdAsientoPos;
+        copia.fidSubcuentaPos = pc.fidSubcuentaPos;
+        copia.fNombreSubcuentaPos = pc.fNombreSubcuentaPos;
+        copia.fStartLine = f;
         layout->fidApertura = work->fidApertura;
         layout->fidRegu = work->fidRegu;
         layout->fidCierre = work->fidCierre;
     }
-    espera.show(textoEspera);
     fIdAperturaStr = QString::number(work->fidApertura);
     fIdReguStr = QString::number(work->fidRegu);
     fIdCierreStr = QString::number(work->fidCierre);
     if (xls && xls->Error())
-        return fallo(textoNoAbre(*xls));
-    if (!leerLineas(*src, hoja, TLado::Mayor, pc, f, {fIdAperturaStr, fIdReguStr, fIdCierreStr},
-                    *this, fMayor, rango, error))
-        return fallo(error);
+        return TFallo{textoNoAbre(*xls)};
+    if (!leerLineas(*src, hoja, lado.lado, pc, f, {fIdAperturaStr, fIdReguStr, fIdCierreStr}, *this,
+                    out, rango, error))
+        return TFallo{error};
     if (xls)
         xls->Close();
-    espera.close();
-    if (fMayor.empty())
-        return sinCarga(motivoSinMovimientos(file));
-    fFechaMayorInicio = rango.desde;
-    fFechaMayorFin = rango.hasta;
-    return true;
+    return {};
+}
+
+TResultado<> TEstadoCarga::leerVista(const QString& file, bool hoja, const TLadoColumnas& lado,
+                                     const TPatternColumns& pc, int f,
+                                     const TEspeciales& especiales, const QString& textoEspera,
+                                     TEspera& espera, TMovimientos& out) {
+    try {
+        if (hoja) {
+            if (!textoEspera.isEmpty())
+                espera.show(textoEspera);
+            TImportaDiarioXls xls(0);
+            xls.SetFileName(file);
+            xls.Open();
+            if (xls.Error())
+                return TFallo{textoNoAbre(xls)};
+            TFuenteHoja src(xls);
+            leerLineasVista(src, true, lado.lado, pc, f, especiales, out);
+            xls.Close();
+        } else {
+            const TResultado<std::unique_ptr<TFuenteTexto>> src = leerTexto(file);
+            if (!src)
+                return TFallo{lado.errorLectura + src.razon()};
+            if (!textoEspera.isEmpty())
+                espera.show(textoEspera);
+            leerLineasVista(**src, false, lado.lado, pc, f, especiales, out);
+        }
+    } catch (const TImportError& e) {
+        return TFallo{e.text()};
+    }
+    return {};
 }
 
 bool TEstadoCarga::loadExtractoConciliacion(const TConciliacion& con) {
@@ -435,26 +437,11 @@ bool TEstadoCarga::loadExtractoConciliacion(const TConciliacion& con) {
     pc.fDebePos = con.fColDebeIdx_e;
     pc.fHaberPos = con.fColHaberIdx_e;
     pc.fIdAsientoPos = con.fColAsientoIdx_e;
-    const bool hoja = tipo == TTipoFichero::Hoja;
-    try {
-        if (hoja) {
-            TImportaDiarioXls xls(0);
-            xls.SetFileName(file);
-            xls.Open();
-            if (xls.Error())
-                return fallo(textoNoAbre(xls));
-            TFuenteHoja src(xls);
-            leerLineasVista(src, true, TLado::Extracto, pc, con.fStartLine_e, {}, fExtracto);
-            xls.Close();
-        } else {
-            const std::unique_ptr<TFuenteTexto> src = leerTexto(file, error);
-            if (!src)
-                return fallo(QStringLiteral("Error leyendo el archivo del extracto: ") + error);
-            leerLineasVista(*src, false, TLado::Extracto, pc, con.fStartLine_e, {}, fExtracto);
-        }
-    } catch (const TImportError& e) {
-        return fallo(e.text());
-    }
+    TEspera sinEspera(kit_);
+    const TResultado<> leido = leerVista(file, tipo == TTipoFichero::Hoja, kLadoExtracto, pc,
+                                         con.fStartLine_e, {}, QString(), sinEspera, fExtracto);
+    if (!leido)
+        return fallo(leido.razon());
     return true;
 }
 
@@ -484,30 +471,13 @@ bool TEstadoCarga::loadMayorConciliacion(const TConciliacion& con) {
         kit_.mostrarError(message, kCaptionError);
         return false;
     };
-    const QString textoEspera = QStringLiteral("Cargando mayor contable..espere por favor..");
     const TTipoFichero tipo = tipoFichero(file);
-    QString error;
-    try {
-        if (tipo == TTipoFichero::Hoja) {
-            espera.show(textoEspera);
-            TImportaDiarioXls xls(0);
-            xls.SetFileName(file);
-            xls.Open();
-            if (xls.Error())
-                return fallo(textoNoAbre(xls));
-            TFuenteHoja src(xls);
-            leerLineasVista(src, true, TLado::Mayor, pc, con.fStartLine, especiales, fMayor);
-            xls.Close();
-        } else if (tipo == TTipoFichero::Texto) {
-            const std::unique_ptr<TFuenteTexto> src = leerTexto(file, error);
-            if (!src)
-                return fallo(QStringLiteral("Error leyendo el archivo del mayor contable: ") +
-                             error);
-            espera.show(textoEspera);
-            leerLineasVista(*src, false, TLado::Mayor, pc, con.fStartLine, especiales, fMayor);
-        }
-    } catch (const TImportError& e) {
-        return fallo(e.text());
+    if (tipo == TTipoFichero::Hoja || tipo == TTipoFichero::Texto) {
+        const TResultado<> leido = leerVista(
+            file, tipo == TTipoFichero::Hoja, kLadoMayor, pc, con.fStartLine, especiales,
+            QStringLiteral("Cargando mayor contable..espere por favor.."), espera, fMayor);
+        if (!leido)
+            return fallo(leido.razon());
     }
     espera.close();
     return true;

@@ -6,11 +6,15 @@
 #include "core/DateValue.h"
 #include "core/DialogKit.h"
 #include "core/Records.h"
+#include "core/Resultado.h"
 #include "import/ColumnMapper.h"
 #include "import/FileDataInfo.h"
 #include "import/Movimientos.h"
 #include "import/Norma43Cuentas.h"
 #include "import/PropuestaColumnas.h"
+
+struct TEspeciales;
+struct TRangoFechas;
 
 // The loaded statement ("extracto") and ledger ("mayor") of the reconciliation being made, with
 // their layouts, date ranges and sub-account fields, and the loaders that fill them. The main
@@ -99,6 +103,25 @@ class TEstadoCarga {
     // reason in `error`.
     [[nodiscard]] bool elegirTramoN43(const QString& file, QString& text, TTramoN43& tramo,
                                       bool& elegido, QString& error);
+
+    class TEspera;
+    struct TLadoColumnas;
+    static const TLadoColumnas kLadoExtracto;
+    static const TLadoColumnas kLadoMayor;
+    // Reads one side's delimited text or spreadsheet `file` into `out` with `layout` (asked
+    // first when `ask`, and then written back; null reads with no columns), showing the
+    // side's wait text once the input is open.
+    [[nodiscard]] TResultado<> leerConColumnas(const QString& file, bool hoja,
+                                               const TLadoColumnas& lado, TFileDataInfo* layout,
+                                               bool ask, TEspera& espera, TMovimientos& out,
+                                               TRangoFechas& rango);
+
+    // A kept input of one side shown again from `file` (see leerLineasVista); with a
+    // `textoEspera`, under the wait window once the input is open.
+    [[nodiscard]] TResultado<> leerVista(const QString& file, bool hoja, const TLadoColumnas& lado,
+                                         const TPatternColumns& pc, int f,
+                                         const TEspeciales& especiales, const QString& textoEspera,
+                                         TEspera& espera, TMovimientos& out);
 
     TDialogKit& kit_;
     TColumnMapper* mapper_;

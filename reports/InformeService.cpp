@@ -23,12 +23,8 @@ const QString kCaptionError = QStringLiteral("  Error");
 
 }  // namespace
 
-TInformeService::TInformeService(TDialogKit& kit) : fKit(kit) {}
-
-void TInformeService::setMovimientos(const TMovimientos* extracto, const TMovimientos* mayor) {
-    fExtracto = extracto;
-    fMayor = mayor;
-}
+TInformeService::TInformeService(TDialogKit& kit, const TFuenteInforme& fuente)
+    : fKit(kit), fFuente(fuente) {}
 
 TDateTime TInformeService::now() const {
     return fClock ? fClock() : nowDateTime();
@@ -42,8 +38,10 @@ bool TInformeService::isInPeriod(const TNodo& movement, TDate startDate, TDate e
 }
 
 void TInformeService::doComputeBalances(TDate startDate, TDate endDate) {
-    fSaldoExtracto = fExtracto ? computeSaldoPeriodo(*fExtracto, startDate, endDate) : Money();
-    fSaldoContabilidad = fMayor ? computeSaldoPeriodo(*fMayor, startDate, endDate) : Money();
+    const TMovimientos* extracto = fFuente.extracto();
+    const TMovimientos* mayor = fFuente.mayor();
+    fSaldoExtracto = extracto ? computeSaldoPeriodo(*extracto, startDate, endDate) : Money();
+    fSaldoContabilidad = mayor ? computeSaldoPeriodo(*mayor, startDate, endDate) : Money();
 }
 
 bool TInformeService::doShowFileCopy(const QString& path, int kind) {
@@ -103,12 +101,13 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
     con.fSaldoContabilidad = fSaldoContabilidad;
     con.fSaldoExtracto = -fSaldoExtracto;
 
+    const QString codEmpresa = fFuente.codEmpresa();
     // One stamp for both files of this generation.
     const QString stamp = TCustomDateUtils::dateTimeToStringNoSep(now());
     const QString libro =
-        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".xlsx"));
+        TDiskLayout::informeFile(codEmpresa, con.fId, stamp, QStringLiteral(".xlsx"));
     const QString pdf =
-        TDiskLayout::informeFile(fCodEmpresa, con.fId, stamp, QStringLiteral(".pdf"));
+        TDiskLayout::informeFile(codEmpresa, con.fId, stamp, QStringLiteral(".pdf"));
 
     if (!QFileInfo::exists(con.fRutaExtracto)) {
         fKit.mostrarError(QStringLiteral("El archivo de extracto no existe"), kCaptionError);
@@ -120,15 +119,16 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
     }
 
     int columnStart = 0, columnEnd = 0, rowStart = 0, rowEnd = 0;
-    const TNodosConOrden lineas = fDiferencias ? nodosEnOrden(*fDiferencias) : TNodosConOrden();
+    const TResultadoConciliacion* diferencias = fFuente.diferencias();
+    const TNodosConOrden lineas = diferencias ? nodosEnOrden(*diferencias) : TNodosConOrden();
     // Derived again from the differences at every generation: groups are never stored.
     TAgrupacionesPropuestas agrupaciones;
-    if (fDiferencias)
-        agrupaciones.proponer(*fDiferencias, con.fPeriodicidad);
+    if (diferencias)
+        agrupaciones.proponer(*diferencias, con.fPeriodicidad);
     // The wait window follows the lines, then the pages.
     TProgresoEspera progreso(fKit);
     try {
-        if (!TExcelUtils::doExportVst(lineas, fEmpresa, con, libro, columnStart, columnEnd,
+        if (!TExcelUtils::doExportVst(lineas, fFuente.empresa(), con, libro, columnStart, columnEnd,
                                       rowStart, rowEnd, fKit, &fLastError, &agrupaciones,
                                       &progreso))
             return false;
@@ -149,8 +149,8 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
                               &progreso) != 0)
         return true;
 
-    if (storeFileRecord && fConnection)
-        (void)TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 3, con.fFicheroInforme,
+    if (TDbConnection* connection = fFuente.connection(); storeFileRecord && connection)
+        (void)TBBDDUtil::insertFichero({*connection, fKit}, con.fId, 3, con.fFicheroInforme,
                                        QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
     // The wait window of the caller must not stay behind the question.
     fKit.ocultarEspera();
@@ -177,8 +177,9 @@ void TInformeService::doCopyAttachment(TConciliacion& con) {
         (void)QFile::remove(con.fRutaAdjunto);
     if (!copyFileSafely(con.fRutaInforme, adjunto, nullptr))
         return;
-    if (fConnection && TBBDDUtil::insertFichero({*fConnection, fKit}, con.fId, 4, adjunto,
-                                                QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))
+    TDbConnection* connection = fFuente.connection();
+    if (connection && TBBDDUtil::insertFichero({*connection, fKit}, con.fId, 4, adjunto, QString(),
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0))
         con.fRutaAdjunto = adjunto;
     if (fOnArbolChanged)
         fOnArbolChanged();
@@ -198,8 +199,8 @@ void TInformeService::doOpenInforme(TConciliacion& con) {
         }
         if (generado) {
             con.fNeedUpdate = 0;
-            if (fConnection)
-                (void)TBBDDUtil::setNeedUpdate({*fConnection, fKit}, con.fId, 0);
+            if (TDbConnection* connection = fFuente.connection())
+                (void)TBBDDUtil::setNeedUpdate({*connection, fKit}, con.fId, 0);
             if (fAbrirRespondido && !*fAbrirRespondido)
                 return;
         }

@@ -7,35 +7,23 @@
 #include "core/DateValue.h"
 #include "core/Money.h"
 #include "core/Records.h"
+#include "reports/FuenteInforme.h"
 #include "reports/NodoConExcelWriter.h"
 #include "reports/ShowFile.h"
 
-class TDbConnection;
 class TDialogKit;
-class TMovimientos;
-class TResultadoConciliacion;
 
 // Report generation and the viewing of stored files, as the main window runs them: period
 // balances, the report workbook with its PDF, the attached copy, time-stamped copies for
-// viewing and the reopening of stored inputs. The window hands in its state; nothing here is
-// a window.
-class TInformeService {
+// viewing and the reopening of stored inputs. The window's state is read through `fuente` at
+// the moment a report is made; nothing here is a window.
+class TInformeService final : public TPasoInforme {
   public:
     // Reloads a stored input (kind 1 statement, 2 ledger) into the window and shows its step.
     using TInputLoader = std::function<bool(const TConciliacion& con, int kind)>;
 
-    explicit TInformeService(TDialogKit& kit);
-
-    // The window's state the operations read. Pointers are not owned and may be null (an
-    // input not loaded counts as no movements).
-    void setMovimientos(const TMovimientos* extracto, const TMovimientos* mayor);
-    void setEmpresa(const QString& nombre) { fEmpresa = nombre; }
-    void setCodEmpresa(const QString& cod) { fCodEmpresa = cod; }
-    // The differences tree the report lists (the engine's result), walked when a report is
-    // made; null lists no lines.
-    void setDiferencias(const TResultadoConciliacion* arbol) { fDiferencias = arbol; }
-    // The window's database connection; without one no file row is stored.
-    void setConnection(TDbConnection* connection) { fConnection = connection; }
+    // `fuente` outlives the service.
+    TInformeService(TDialogKit& kit, const TFuenteInforme& fuente);
     // How files reach the desktop, the clock of the time stamps, the rebuild of the
     // reconciliations tree and the input reload; all have working defaults except the reload.
     void setShellOpen(TShellOpen open) { fShellOpen = std::move(open); }
@@ -62,6 +50,11 @@ class TInformeService {
     // are silent. Once the copy is made the reconciliations tree is rebuilt, whether or not
     // the row was stored.
     void doCopyAttachment(TConciliacion& con);
+    // The run's report step: the report with its file row, then the attached copy.
+    [[nodiscard]] bool generarInforme(TConciliacion& con) override {
+        return doGenerateReport(con, true);
+    }
+    void copiarAdjunto(TConciliacion& con) override { doCopyAttachment(con); }
     // The report column of the reconciliations tree: an existing report is generated again
     // first when its reconciliation needs it (the flag is cleared, also in the database, only
     // when that worked), then shown through a copy, unless the user answered No to the
@@ -84,18 +77,13 @@ class TInformeService {
     TDateTime now() const;
 
     TDialogKit& fKit;
-    const TMovimientos* fExtracto = nullptr;
-    const TMovimientos* fMayor = nullptr;
-    QString fEmpresa;
-    QString fCodEmpresa;
+    const TFuenteInforme& fFuente;
     Money fSaldoExtracto;
     Money fSaldoContabilidad;
     TShellOpen fShellOpen = desktopShellOpen();
     std::function<TDateTime()> fClock;
     std::function<void()> fOnArbolChanged;
     TInputLoader fInputLoader;
-    const TResultadoConciliacion* fDiferencias = nullptr;
-    TDbConnection* fConnection = nullptr;
     QString fLastError;
     std::optional<bool> fAbrirRespondido;
     bool fAbrirAlGenerar = true;

@@ -1,4 +1,5 @@
 #include "ui/FrmExportacionBase.h"
+#include "ui/PeriodicidadRadios.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -173,7 +174,7 @@ void TFrmExportacionBase::saveComunes(TConciliacion& con) const {
     con.fFechaInicio = TCustomDateUtils::dateToString(con.fFechaInicioD, QStringLiteral("/"));
     con.fFechaFinD = fromQDate(dtFechaFin->date());
     con.fFechaFin = TCustomDateUtils::dateToString(con.fFechaFinD, QStringLiteral("/"));
-    con.fPeriodicidad = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+    con.fPeriodicidad = codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual));
     con.fRealizadoBy = eRealizadoPor->text();
     con.fFechaInformeD = nowDateTime();
     con.fFechaInforme = TCustomDateUtils::dateToString(con.fFechaInformeD, QStringLiteral("/"));

@@ -1,4 +1,5 @@
 #include "ui/FrmMain2.h"
+#include "ui/PeriodicidadRadios.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,7 +139,8 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
       mapper_(kit, this),
       relay_(&mapper_),
       elegirCuenta_(this),
-      escritorio_(std::make_unique<TEscritorio>(kit, &relay_)),
+      formularios_(kit, this),
+      escritorio_(std::make_unique<TEscritorio>(kit, &relay_, &formularios_)),
       shellOpen_(desktopShellOpen()) {
     escritorio_->carga().setElegirCuenta(&elegirCuenta_);
     initUiResources();
@@ -921,7 +923,7 @@ TConciliacion TfrmMain2::conciliacionDesdeCampos() const {
     con.fFechaFinD = fromQDate(eFechaFin->date());
     con.fFechaInicio = TCustomDateUtils::dateToString(con.fFechaInicioD, QStringLiteral("/"));
     con.fFechaFin = TCustomDateUtils::dateToString(con.fFechaFinD, QStringLiteral("/"));
-    con.fPeriodicidad = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+    con.fPeriodicidad = codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual));
     return con;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Records.h"
 #include "desk/Escritorio.h"
 #include "desk/PasoRules.h"
+#include "ui/FormulariosRun.h"
 #include "ui/FrmElegirCuentaN43.h"
 #include "ui/FrmInsercionFileInfo.h"
 
@@ -260,6 +261,7 @@ class TfrmMain2 : public QMainWindow {
     TInsercionFileInfoMapper mapper_;
     TColumnMapperRelay relay_;
     TElegirCuentaVentana elegirCuenta_;
+    TFormulariosVentana formularios_;
     std::unique_ptr<TEscritorio> escritorio_;
     TShellOpen shellOpen_;
     TProyectoModel* proyectoModel_ = nullptr;

@@ -23,7 +23,6 @@
 #include "desk/MovimientosModel.h"
 #include "desk/MovimientosSortProxy.h"
 #include "desk/ProyectoModel.h"
-#include "desk/RunInforme.h"
 #include "reports/CryptUtils.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
@@ -33,6 +32,7 @@
 #include "ui/FrmExportacionInformeRedu.h"
 #include "ui/FrmMain2.h"
 #include "ui/MemoDialog.h"
+#include "ui/PeriodicidadRadios.h"
 
 namespace {
 
@@ -61,17 +61,6 @@ QString digest(const QString& path) {
 }  // namespace
 
 void TfrmMain2::bindRun() {
-    TConciliacionRun& run = escritorio_->run();
-    run.formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
-        bool saved = false;
-        TfrmExportacionInforme::show(kit_, con, bancos, saved, this);
-        return saved;
-    };
-    run.formularioNuevoInforme = [this](TConciliacion& con) {
-        bool saved = false;
-        TfrmExportacionInformeRedu::show(kit_, con, saved, this);
-        return saved;
-    };
     connect(&escritorio_->cambios(), &TCambios::changed, this, &TfrmMain2::onCambio);
     connect(escritorio_.get(), &TEscritorio::conciliacionTerminada, this,
             &TfrmMain2::onConciliacionTerminada);
@@ -200,9 +189,7 @@ void TfrmMain2::seleccionarConciliacion(int id) {
         edFileName->setFileName(con->fRutaExtracto);
         edFileNameMayor->setFileName(con->fRutaMayor);
         // Its own periodicity and dates, so that its stored differences can be shown.
-        rMensual->setChecked(con->fPeriodicidad != 2 && con->fPeriodicidad != 3);
-        rTrimestral->setChecked(con->fPeriodicidad == 2);
-        rAnual->setChecked(con->fPeriodicidad == 3);
+        marcarPeriodicidad(con->fPeriodicidad, rMensual, rTrimestral, rAnual);
         eFechaInicio->setDate(toQDate(con->fFechaInicioD));
         eFechaFin->setDate(toQDate(con->fFechaFinD));
         edNotas->setPlainText(con->fNotas);
@@ -219,8 +206,8 @@ void TfrmMain2::seleccionarConciliacion(int id) {
 }
 
 void TfrmMain2::refreshDiferencias() {
-    const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
-    if (escritorio_->mostrarDiferencias(filtro, fromQDate(eFechaInicio->date()),
+    if (escritorio_->mostrarDiferencias(periodicidadElegida(rTrimestral, rAnual),
+                                        fromQDate(eFechaInicio->date()),
                                         fromQDate(eFechaFin->date()))) {
         vstActividad->hide();
         vstCon->show();
@@ -286,8 +273,7 @@ void TfrmMain2::rAnualClick() {
 }
 
 int TfrmMain2::checkCambiosConciliacion(const TConciliacion& con) {
-    const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
-    if (filtro != con.fPeriodicidad)
+    if (codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual)) != con.fPeriodicidad)
         return 4;
     return checkCambiosEntradas(con);
 }
@@ -424,7 +410,7 @@ void TfrmMain2::bExcelClick() {
     TConciliacion nueva = conciliacionDesdeCampos();
     if (hayInforme) {
         QString pregunta;
-        const int filtro = rTrimestral->isChecked() ? 2 : rAnual->isChecked() ? 3 : 1;
+        const int filtro = codigoPeriodicidad(periodicidadElegida(rTrimestral, rAnual));
         if (actualExtracto != digest(s->fRutaExtracto))
             pregunta = QStringLiteral(
                 "Ha cambiado el extracto. ¿ Desea generar una nueva "

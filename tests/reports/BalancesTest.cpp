@@ -62,14 +62,16 @@ TEST(DoComputeBalances, DebitMinusCreditInsideThePeriod) {
     add(mayor, 2024, 1, 10, 1, 0.0, 12.5);
     add(mayor, 2024, 1, 11, 2, 2.5, 0.0);
     TScriptedDialogKit kit;
-    TInformeService service(kit);
-    service.setMovimientos(&extracto, &mayor);
+    TDatosInforme datos;
+    datos.fExtracto = &extracto;
+    datos.fMayor = &mayor;
+    TInformeService service(kit, datos);
     service.doComputeBalances(day(2024, 1, 1), day(2024, 1, 31));
     EXPECT_EQ(service.saldoExtracto(), Money::fromRaw(697500));
     EXPECT_EQ(service.saldoContabilidad(), Money::fromRaw(-100000));
 
     // A new computation starts from zero; no inputs give zero.
-    service.setMovimientos(nullptr, &mayor);
+    datos.fExtracto = nullptr;
     service.doComputeBalances(day(2024, 1, 11), day(2024, 1, 11));
     EXPECT_EQ(service.saldoExtracto(), Money());
     EXPECT_EQ(service.saldoContabilidad(), Money::fromRaw(25000));
@@ -82,8 +84,9 @@ TEST(DoComputeBalances, RoundsToTenThousandthsAtEveryStep) {
     for (int i = 1; i <= 3; ++i)
         add(extracto, 2024, 5, i, i, 0.00005, 0.0);
     TScriptedDialogKit kit;
-    TInformeService service(kit);
-    service.setMovimientos(&extracto, nullptr);
+    TDatosInforme datos;
+    datos.fExtracto = &extracto;
+    TInformeService service(kit, datos);
     service.doComputeBalances(day(2024, 5, 1), day(2024, 5, 31));
     EXPECT_EQ(service.saldoExtracto().raw(), 3);
 }

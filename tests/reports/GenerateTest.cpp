@@ -49,7 +49,8 @@ QByteArray contentOf(const QString& path) {
 // leaves it before the report step; the program folder is the test's folder.
 struct GenerateFixture : ::testing::Test {
     TTestDatabase db;
-    TInformeService service{db.kit};
+    TDatosInforme datos;
+    TInformeService service{db.kit, datos};
     TMovimientos extracto;
     TMovimientos mayor;
     TResultadoConciliacion arbol;
@@ -65,11 +66,12 @@ struct GenerateFixture : ::testing::Test {
         addMovimiento(extracto, 31, 2, 120.5, 0.0);  // payment on the end date
         addMovimiento(mayor, 2, 1, 500.0, 0.0);
         addMovimiento(mayor, 15, 2, 0.0, 80.25);
-        service.setConnection(&db.con);
-        service.setCodEmpresa(QStringLiteral("E1"));
-        service.setEmpresa(QStringLiteral("Talleres Ruiz S.L."));
-        service.setMovimientos(&extracto, &mayor);
-        service.setDiferencias(&arbol);
+        datos.fConnection = &db.con;
+        datos.fCodEmpresa = QStringLiteral("E1");
+        datos.fEmpresa = QStringLiteral("Talleres Ruiz S.L.");
+        datos.fExtracto = &extracto;
+        datos.fMayor = &mayor;
+        datos.fDiferencias = &arbol;
         service.setClock([this] { return ahora; });
         service.setShellOpen([this](const QString& p) {
             opened << p;

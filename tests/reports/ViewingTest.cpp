@@ -25,7 +25,8 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s) {
 struct ViewingFixture : ::testing::Test {
     TTempDir dir;
     TScriptedDialogKit kit;
-    TInformeService service{kit};
+    TDatosInforme datos;
+    TInformeService service{kit, datos};
     QStringList opened;
     bool desktopAccepts = true;
 
@@ -177,7 +178,8 @@ TEST(ShowFile, DesktopOpenerFailureIsReported) {
 
 TEST(DoOpenInput, OnlyStatementAndLedgerReload) {
     TScriptedDialogKit kit;
-    TInformeService service(kit);
+    TDatosInforme datos;
+    TInformeService service(kit, datos);
     TConciliacion con;
     QList<int> asked;
     bool loads = true;

@@ -281,6 +281,39 @@ TEST_P(DbAccess, StatementsCommitOnTheirOwnUnlessATransactionIsOpen) {
     EXPECT_THROW(db.con.commitTrans(), TDbError);
 }
 
+// A statement that fails in a transaction of its own must end it: one left open would keep
+// the connection's work uncommitted and its record versions alive until the program ends.
+TEST_P(DbAccess, AStatementFailingOnItsOwnLeavesNoTransactionOpen) {
+    insert(1, [](TDbQuery&) {});
+    insert(2, [](TDbQuery&) {});
+    // Only the transaction this count runs in.
+    auto abiertas = [this] {
+        TDbQuery q(db.con, QStringLiteral("SELECT count(*) FROM mon$transactions "
+                                          "WHERE mon$attachment_id = current_connection"));
+        q.open();
+        return q.asInt(0);
+    };
+    ASSERT_EQ(abiertas(), 1);
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool select;
+    };
+    const Case cases[] = {
+        {"failing while it runs", "UPDATE probe SET entero = 1 / (2 - id)", false},
+        {"failing to prepare", "UPDATE no_existe SET x = 1", false},
+        {"a read failing to prepare", "SELECT x FROM no_existe", true},
+    };
+    for (const Case& c : cases) {
+        TDbQuery q(db.con, QString::fromLatin1(c.sql));
+        if (c.select)
+            EXPECT_THROW(q.open(), TDbError) << c.name;
+        else
+            EXPECT_THROW(q.execute(), TDbError) << c.name;
+        EXPECT_EQ(abiertas(), 1) << c.name;
+    }
+}
+
 TEST_P(DbAccess, CommitEndsAQueryStillReading) {
     insert(1, [](TDbQuery&) {});
     insert(2, [](TDbQuery&) {});

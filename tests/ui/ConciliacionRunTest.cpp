@@ -188,9 +188,7 @@ TEST_F(ConciliacionRunTest, AStepThatFailsStopsWithItsMessageKeepingWhatWasStore
          [](ConciliacionRunTest&, TConciliacion& con) { QFile::remove(con.fRutaExtracto); },
          QStringLiteral("No existe la ruta del extracto: "), 1, false, 0},
         {"report not produced",
-         [](ConciliacionRunTest& t, TConciliacion&) {
-             t.run.generarInforme = [](TConciliacion&) { return false; };
-         },
+         [](ConciliacionRunTest& t, TConciliacion&) { t.informeFalla = true; },
          QStringLiteral("Ocurrio un error al generar el informe"), 1, true, 1},
     };
     for (const Case& c : cases) {

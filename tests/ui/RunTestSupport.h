@@ -8,6 +8,7 @@
 #include "desk/RunInforme.h"
 #include "engine/Conciliador.h"
 #include "import/EstadoCarga.h"
+#include "reports/InformeService.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FrmExportacionInforme.h"
 #include "ui/FrmExportacionInformeRedu.h"
@@ -19,32 +20,42 @@ inline QByteArray fileBytes(const QString& path) {
     return f.readAll();
 }
 
-// A company "0001" on a real database, the window's load state, engine and run, with the run's
-// hooks bound as the main window binds them: the real forms and the real report step.
-class TRunFixture : public TUiDbFixture {
+// A company "0001" on a real database, the window's load state, engine and run, with the
+// run's collaborators as the main window gives them: the real forms and the real report step,
+// which a case may make fail.
+class TRunFixture : public TUiDbFixture,
+                    public TFormulariosRun,
+                    public TPasoInforme,
+                    public TFinRun {
   public:
     TRunFixture() {
         addEmpresa(QStringLiteral("0001"), QStringLiteral("Ferrur Hermanos"), 2019);
         TAppObjects::project().fCodEmpresa = QStringLiteral("0001");
         state.fCodEmpresa = QStringLiteral("0001");
         state.fEmpresa = QStringLiteral("Ferrur Hermanos");
-        run.formularioNuevo = [this](TConciliacion& con, const TStringDict& bancos) {
-            bool saved = false;
-            TfrmExportacionInforme::show(kit, con, bancos, saved);
-            return saved;
-        };
-        run.formularioNuevoInforme = [this](TConciliacion& con) {
-            bool saved = false;
-            TfrmExportacionInformeRedu::show(kit, con, saved);
-            return saved;
-        };
-        run.onTerminada = [this](TConciliacion& con) { terminadas << con.fId; };
         bindInforme();
     }
 
+    bool formularioNuevo(TConciliacion& con, const TStringDict& bancos) override {
+        bool saved = false;
+        TfrmExportacionInforme::show(kit, con, bancos, saved);
+        return saved;
+    }
+    bool formularioNuevoInforme(TConciliacion& con) override {
+        bool saved = false;
+        TfrmExportacionInformeRedu::show(kit, con, saved);
+        return saved;
+    }
+    bool generarInforme(TConciliacion& con) override {
+        return !informeFalla && informe.generarInforme(con);
+    }
+    void copiarAdjunto(TConciliacion& con) override { informe.copiarAdjunto(con); }
+    void onTerminada(TConciliacion& con) override { terminadas << con.fId; }
+
+    // The report step back to the real one, whose desktop opens nothing.
     void bindInforme() {
+        informeFalla = false;
         informe.setShellOpen([](const QString&) { return true; });
-        bindRunInforme(run, informe, carga, conciliador, db, state);
     }
 
     // Acts on the next options form; a form the action left open is cancelled, so that a
@@ -135,7 +146,9 @@ class TRunFixture : public TUiDbFixture {
     TEstadoCarga carga{kit};
     TConciliador conciliador{carga.fExtracto, carga.fMayor, kit};
     TMainState state;
-    TConciliacionRun run{carga, conciliador, db, kit, state};
-    TInformeService informe{kit};
+    TFuenteEscritorio fuente{carga, conciliador, db, state};
+    TInformeService informe{kit, fuente};
+    TConciliacionRun run{carga, conciliador, db, kit, state, this, *this, this};
     QList<int> terminadas;
+    bool informeFalla = false;
 };
