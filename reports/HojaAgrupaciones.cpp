@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "engine/AgrupacionesPropuestas.h"
+#include "reports/CeldasInforme.h"
 #include "sheet/ExcelOle.h"
 #include "sheet/PdfPainter.h"
 
@@ -30,7 +31,7 @@ Money importeDe(const TNodoCon& l) {
 
 class THoja {
   public:
-    explicit THoja(TExcelOle& x) : x_(x) {}
+    explicit THoja(TExcelOle& x) : x_(x), celdas(x, kHojaAgrupaciones) {}
 
     void require(bool ok, const char* what) {
         if (!ok)
@@ -40,36 +41,37 @@ class THoja {
     TRange fila(int row, int left, int right) { return x_.getRange(row, left, row, right); }
 
     void linea(int row, const TNodoCon& l, TLadoLinea lado, bool miembro) {
-        (void)x_.writeDate(row, B, l.fFechaD);
-        (void)x_.writeString(row, C, (miembro ? kSangria : QString()) + l.fConcepto);
-        (void)x_.writeCurrency(row, D, importeDe(l));
-        (void)x_.writeString(row, E, ladoTexto(lado));
+        celdas.fecha(row, B, l.fFechaD);
+        celdas.texto(row, C, (miembro ? kSangria : QString()) + l.fConcepto);
+        celdas.moneda(row, D, importeDe(l));
+        celdas.texto(row, E, ladoTexto(lado));
     }
 
     TExcelOle& x_;
+    TCeldasInforme celdas;
 };
 
 }  // namespace
 
-void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agrupaciones) {
+TResultado<> writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agrupaciones) {
     excel.Book()->addSheet(kHojaAgrupaciones);
     if (!excel.GetSheet(excel.Book()->sheetCount()))
         throw TExcelError("no se pudo añadir la hoja de agrupaciones");
-    // Printed as the report: A4, one page wide.
+    // Printed as the report: A4, one page wide (no print area to read, so it cannot fail).
     (void)setPrintSetup(excel.Book()->sheet(excel.Book()->sheetCount() - 1).pageSetup(), true,
                         false, QString());
     THoja h(excel);
     for (const auto& [col, ancho] : {std::pair{A, 5}, {B, 12}, {C, 45}, {D, 14}, {E, 10}})
-        (void)excel.ColumnWidth(col, ancho);
+        h.celdas.anchoColumna(col, ancho);
 
-    (void)excel.writeString(1, B, kHojaAgrupaciones);
-    (void)excel.writeString(
+    h.celdas.texto(1, B, kHojaAgrupaciones);
+    h.celdas.texto(
         2, B,
         QStringLiteral(
             "En negrita cada línea; debajo, los movimientos de la otra parte que la suman."));
     int row = 3;
     if (agrupaciones.incompletas()) {
-        (void)excel.writeString(
+        h.celdas.texto(
             row++, B,
             QStringLiteral("La búsqueda se detuvo antes de terminar en algún movimiento: puede "
                            "haber más agrupaciones."));
@@ -80,11 +82,11 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
               "título");
     ++row;
     const int titulos = row;
-    (void)excel.writeString(row, A, QStringLiteral("Nº"));
-    (void)excel.writeString(row, B, QStringLiteral("Fecha"));
-    (void)excel.writeString(row, C, QStringLiteral("Descripción"));
-    (void)excel.writeString(row, D, QStringLiteral("Importe"));
-    (void)excel.writeString(row, E, QStringLiteral("Lado"));
+    h.celdas.texto(row, A, QStringLiteral("Nº"));
+    h.celdas.texto(row, B, QStringLiteral("Fecha"));
+    h.celdas.texto(row, C, QStringLiteral("Descripción"));
+    h.celdas.texto(row, D, QStringLiteral("Importe"));
+    h.celdas.texto(row, E, QStringLiteral("Lado"));
     h.require(excel.RangeHorizontalAlignment(h.fila(row, A, E), kCentro) &&
                   excel.RangeFontItalic(h.fila(row, A, E), true) &&
                   excel.RangeCellUnderline(h.fila(row, A, E)),
@@ -94,7 +96,7 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
     for (const TGrupoDiferencias& g : agrupaciones.grupos()) {
         const TLadoLinea otro =
             g.lado == TLadoLinea::Extracto ? TLadoLinea::Mayor : TLadoLinea::Extracto;
-        (void)excel.writeInteger(row, A, g.numero);
+        h.celdas.entero(row, A, g.numero);
         h.linea(row, *g.linea, g.lado, false);
         h.require(excel.RangeFontBold(h.fila(row, A, E), true) &&
                       excel.RangeFontColor(h.fila(row, A, E), kAzulOscuro),
@@ -106,14 +108,14 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
             total += importeDe(*m);
             ++row;
         }
-        (void)excel.writeString(row, C, QStringLiteral("Total miembros"));
-        (void)excel.writeCurrency(row, D, total);
+        h.celdas.texto(row, C, QStringLiteral("Total miembros"));
+        h.celdas.moneda(row, D, total);
         h.require(excel.RangeCellBoderLine(h.fila(row - 1, B, E), kBordeInferior) &&
                       excel.RangeFontItalic(h.fila(row, A, E), true),
                   "total");
         ++row;
-        (void)excel.writeString(row, C, QStringLiteral("Diferencia"));
-        (void)excel.writeCurrency(row, D, total - g.importe);
+        h.celdas.texto(row, C, QStringLiteral("Diferencia"));
+        h.celdas.moneda(row, D, total - g.importe);
         h.require(excel.RangeFontItalic(h.fila(row, A, E), true) &&
                       excel.RangeCellColor(h.fila(row, D, D), kAzulClaro),
                   "diferencia");
@@ -131,4 +133,5 @@ void writeHojaAgrupaciones(TExcelOle& excel, const TAgrupacionesPropuestas& agru
     const TRange todo = excel.getRange(1, A, std::max(ultima, titulos), E);
     h.require(excel.RangeFontSize(todo, 11) && excel.RangeFontName(todo, QStringLiteral("Calibri")),
               "hoja");
+    return h.celdas.resultado();
 }

@@ -11,6 +11,7 @@
 #include "engine/AgrupacionesPropuestas.h"
 #include "engine/ResultadoConciliacion.h"
 #include "import/ClaveMovimiento.h"
+#include "reports/CeldasInforme.h"
 #include "reports/HojaAgrupaciones.h"
 
 namespace {
@@ -101,40 +102,56 @@ bool TTnodoConExcelWriter::Execute() {
     try {
         OpenExcelBook();
         if (!FHasError) {
-            FxlsRow = 1;
-            FxlsCol = 1;
-            WriteHeader();
-            SetColumnWidths();
-            std::int64_t lineas = 0;
-            for (FModo = 0; FModo <= 3; ++FModo)
-                for (const TNodoCon* nodo : fVst)
-                    if (nodo && nodo->fNivel >= 1 && HasAmount(*nodo))
-                        ++lineas;
-            fAvance = std::make_unique<TAvance>(
-                fProgreso, QStringLiteral("Escribiendo informe: %1 de %2 líneas"), lineas);
-            fLineasEscritas = 0;
-            for (FModo = 0; FModo <= 3; ++FModo)
-                WriteTable();
-            FModo = 3;
-            if (FArrPos > 1)
-                FlushArr();
-            WriteFooter();
-            FEndDataRow = FxlsRow;
-            if (!FHasError && fAgrupaciones && !fAgrupaciones->empty()) {
-                writeHojaAgrupaciones(*this, *fAgrupaciones);
-                (void)GetSheet(1);
-            }
-            if (!FHasError)
+            const TResultado<> escrito = WriteReport();
+            if (escrito)
                 SaveExcelBook();
+            else
+                SetErrorMessage(escrito.razon());
         }
     } catch (...) {
         (void)FreeExcel();
         Arr.clear();
         throw;
     }
+    // Letting the in-memory workbook go cannot touch the saved file.
     (void)FreeExcel();
     Arr.clear();
     return !FHasError;
+}
+
+TResultado<> TTnodoConExcelWriter::WriteReport() {
+    FxlsRow = 1;
+    FxlsCol = 1;
+    if (TResultado<> r = WriteHeader(); !r)
+        return r;
+    if (TResultado<> r = SetColumnWidths(); !r)
+        return r;
+    std::int64_t lineas = 0;
+    for (FModo = 0; FModo <= 3; ++FModo)
+        for (const TNodoCon* nodo : fVst)
+            if (nodo && nodo->fNivel >= 1 && HasAmount(*nodo))
+                ++lineas;
+    fAvance = std::make_unique<TAvance>(
+        fProgreso, QStringLiteral("Escribiendo informe: %1 de %2 líneas"), lineas);
+    fLineasEscritas = 0;
+    for (FModo = 0; FModo <= 3; ++FModo)
+        if (TResultado<> r = WriteTable(); !r)
+            return r;
+    FModo = 3;
+    if (FArrPos > 1)
+        FlushArr();
+    if (TResultado<> r = WriteFooter(); !r)
+        return r;
+    FEndDataRow = FxlsRow;
+    if (fAgrupaciones && !fAgrupaciones->empty()) {
+        if (TResultado<> r = writeHojaAgrupaciones(*this, *fAgrupaciones); !r)
+            return r;
+        // The workbook opens on the report itself.
+        if (!GetSheet(1))
+            return TFallo{QStringLiteral("No se pudo volver a la primera hoja del informe ") +
+                          FFileName};
+    }
+    return {};
 }
 
 bool TTnodoConExcelWriter::CheckFileName() {
@@ -180,49 +197,51 @@ void TTnodoConExcelWriter::OpenExcelBook() {
         SetErrorMessage(QStringLiteral("Error accediendo a la Hoja1 del libro ") + FFileName);
 }
 
-void TTnodoConExcelWriter::writeFecha(int row, int col, const QString& fecha) {
+void TTnodoConExcelWriter::writeFecha(TCeldasInforme& celdas, int row, int col,
+                                      const QString& fecha) {
     TDate date = 0;
     if (parseFecha(fecha, date))
-        (void)writeDate(row, col, date);
+        celdas.fecha(row, col, date);
     else
-        (void)writeString(row, col, fecha);
+        celdas.texto(row, col, fecha);
 }
 
-void TTnodoConExcelWriter::WriteHeader() {
+TResultado<> TTnodoConExcelWriter::WriteHeader() {
+    TCeldasInforme celdas(*this);
     const int r = FxlsRow;
     const int c = FStartDataCol;
     if (!fEmpresa.isEmpty())
-        (void)writeString(r, A, fEmpresa);
-    (void)writeString(r + 1, B, QStringLiteral("Documento de conciliación de cuentas"));
+        celdas.texto(r, A, fEmpresa);
+    celdas.texto(r + 1, B, QStringLiteral("Documento de conciliación de cuentas"));
     require(RangeFontBold(rangeOf(r + 1, c, r + 1, c + 11), true), "título");
     require(RangeHorizontalAlignment(rangeOf(r + 1, c, r + 1, c + 11), kIzquierda), "título");
     require(RangeFontColor(rangeOf(r, A, r + 1, L), kAzulOscuro), "título");
 
-    (void)writeString(r + 3, C, QStringLiteral("Cuenta contable:"));
+    celdas.texto(r + 3, C, QStringLiteral("Cuenta contable:"));
     require(RangeHorizontalAlignment(rangeOf(r + 3, C, r + 3, C), kDerecha), "cuenta");
     if (!fCon.fcodigoCuentaC.isEmpty())
-        (void)writeString(r + 3, D, fCon.fcodigoCuentaC);
+        celdas.texto(r + 3, D, fCon.fcodigoCuentaC);
     require(RangeFontColor(rangeOf(r + 3, D, r + 3, D), kAzulOscuro), "cuenta");
     require(RangeHorizontalAlignment(rangeOf(r + 3, D, r + 3, D), kIzquierda), "cuenta");
     if (!fCon.fnombreCuentaC.isEmpty())
-        (void)writeString(r + 3, E, fCon.fnombreCuentaC);
+        celdas.texto(r + 3, E, fCon.fnombreCuentaC);
     const TRange nombre = rangeOf(r + 3, E, r + 3, E);
     require(RangeFontColor(nombre, kAzulOscuro) && RangeFontBold(nombre, true) &&
                 RangeHorizontalAlignment(nombre, kIzquierda),
             "cuenta");
 
-    (void)writeString(r + 4, C, QStringLiteral("Código cuenta:"));
+    celdas.texto(r + 4, C, QStringLiteral("Código cuenta:"));
     require(RangeHorizontalAlignment(rangeOf(r + 4, C, r + 4, C), kDerecha), "código");
     if (!fCon.fNumeroCuentaE.isEmpty())
-        (void)writeString(r + 4, E, QStringLiteral("IBAN: ") + fCon.fNumeroCuentaE);
+        celdas.texto(r + 4, E, QStringLiteral("IBAN: ") + fCon.fNumeroCuentaE);
     const TRange iban = rangeOf(r + 4, E, r + 4, E);
     require(RangeFontColor(iban, kAzulOscuro) && RangeHorizontalAlignment(iban, kIzquierda),
             "IBAN");
 
     require(RangeNumericFormat(rangeOf(r + 5, C, r + 5, C), kFormatoFecha), "fecha inicio");
     if (!fCon.fFechaInicio.isEmpty()) {
-        (void)writeString(r + 5, B, QStringLiteral("Fecha inicio:"));
-        writeFecha(r + 5, C, fCon.fFechaInicio);
+        celdas.texto(r + 5, B, QStringLiteral("Fecha inicio:"));
+        writeFecha(celdas, r + 5, C, fCon.fFechaInicio);
     }
     const TRange etiquetaInicio = rangeOf(r + 5, B, r + 5, B);
     require(
@@ -233,8 +252,8 @@ void TTnodoConExcelWriter::WriteHeader() {
             "fecha inicio");
 
     if (!fCon.fFechaFin.isEmpty()) {
-        (void)writeString(r + 6, B, QStringLiteral("Fecha fin:"));
-        writeFecha(r + 6, C, fCon.fFechaFin);
+        celdas.texto(r + 6, B, QStringLiteral("Fecha fin:"));
+        writeFecha(celdas, r + 6, C, fCon.fFechaFin);
     }
     const TRange etiquetaFin = rangeOf(r + 6, B, r + 6, B);
     require(RangeHorizontalAlignment(etiquetaFin, kDerecha) && RangeFontItalic(etiquetaFin, true),
@@ -244,8 +263,8 @@ void TTnodoConExcelWriter::WriteHeader() {
                 RangeHorizontalAlignment(fin, kIzquierda),
             "fecha fin");
 
-    (void)writeString(r + 7, G, QStringLiteral("Saldo según contabilidad "));
-    (void)writeCurrency(r + 7, H, fCon.fSaldoContabilidad);
+    celdas.texto(r + 7, G, QStringLiteral("Saldo según contabilidad "));
+    celdas.moneda(r + 7, H, fCon.fSaldoContabilidad);
     const TRange saldo = rangeOf(r + 7, G, r + 7, H);
     require(RangeHorizontalAlignment(saldo, kDerecha) && RangeCellBoderLine(saldo, kBordeInferior),
             "saldo");
@@ -253,15 +272,18 @@ void TTnodoConExcelWriter::WriteHeader() {
     require(RangeFontColor(filaSaldo, kAzulOscuro) && RangeFontBold(filaSaldo, true), "saldo");
 
     FxlsRow = r + 9;
+    return celdas.resultado();
 }
 
-void TTnodoConExcelWriter::SetColumnWidths() {
+TResultado<> TTnodoConExcelWriter::SetColumnWidths() {
+    TCeldasInforme celdas(*this);
     static const int kAnchos[] = {5, 12, 25, 12, 15, 3, 25, 12, 3, 27, 5};
     for (int col = FStartDataCol; col <= 12; ++col) {
         const int i = col - FStartDataCol;
         if (i < static_cast<int>(std::size(kAnchos)))
-            (void)ColumnWidth(col, kAnchos[i]);
+            celdas.anchoColumna(col, kAnchos[i]);
     }
+    return celdas.resultado();
 }
 
 bool TTnodoConExcelWriter::HasAmount(const TNodoCon& nodo) const {
@@ -302,36 +324,37 @@ void TTnodoConExcelWriter::LoadNodes() {
         fVstOrdenado.push_back(key);
 }
 
-void TTnodoConExcelWriter::WriteTableHeader() {
+TResultado<> TTnodoConExcelWriter::WriteTableHeader() {
+    TCeldasInforme celdas(*this);
     const TTabla& tabla = kTablas[FModo];
     const int R = FxlsRow;
-    (void)writeString(R, A, QString::fromUtf8(tabla.signo));
-    (void)writeString(R, B, QString::fromUtf8(tabla.titulo));
+    celdas.texto(R, A, QString::fromUtf8(tabla.signo));
+    celdas.texto(R, B, QString::fromUtf8(tabla.titulo));
     const TRange fila = rangeOf(R, A, R, K);
     require(RangeFontColor(fila, kAzulOscuro) && RangeFontBold(fila, true) &&
                 RangeHorizontalAlignment(fila, kIzquierda),
             "cabecera de tabla");
     if (tabla.totalComoMoneda)
-        (void)writeCurrency(R, H, FTotalTabla);
+        celdas.moneda(R, H, FTotalTabla);
     else
-        (void)writeString(R, H,
-                          QStringLiteral("'(") + formatMoney(FTotalTabla, 2) + QLatin1Char(')'));
+        celdas.texto(R, H, QStringLiteral("'(") + formatMoney(FTotalTabla, 2) + QLatin1Char(')'));
     const TRange total = rangeOf(R, H, R, H);
     require(RangeHorizontalAlignment(total, kDerecha) && RangeFontColor(total, kAzulOscuro) &&
                 RangeFontBold(total, true),
             "total de tabla");
 
-    (void)writeString(R + 1, B, QStringLiteral("Fecha"));
-    (void)writeString(R + 1, C, QStringLiteral("Descripción"));
-    (void)writeString(R + 1, D, QStringLiteral("Importe"));
+    celdas.texto(R + 1, B, QStringLiteral("Fecha"));
+    celdas.texto(R + 1, C, QStringLiteral("Descripción"));
+    celdas.texto(R + 1, D, QStringLiteral("Importe"));
     if (tabla.conAsiento)
-        (void)writeString(R + 1, E, QStringLiteral("Asiento"));
-    (void)writeString(R + 1, J, QStringLiteral("Observaciones"));
+        celdas.texto(R + 1, E, QStringLiteral("Asiento"));
+    celdas.texto(R + 1, J, QStringLiteral("Observaciones"));
     const TRange titulos = rangeOf(R + 1, A, R + 1, K);
     require(RangeHorizontalAlignment(titulos, kCentro) && RangeFontItalic(titulos, true) &&
                 RangeCellUnderline(titulos),
             "títulos de columna");
     FxlsRow = R + 2;
+    return celdas.resultado();
 }
 
 void TTnodoConExcelWriter::FormatDataColumns() {
@@ -420,9 +443,10 @@ void TTnodoConExcelWriter::FlushArr() {
     FArrPos = 1;
 }
 
-void TTnodoConExcelWriter::WriteTable() {
+TResultado<> TTnodoConExcelWriter::WriteTable() {
     LoadNodes();
-    WriteTableHeader();
+    if (TResultado<> r = WriteTableHeader(); !r)
+        return r;
     FormatDataColumns();
     First();
     FArrPos = 1;
@@ -441,29 +465,34 @@ void TTnodoConExcelWriter::WriteTable() {
     }
     if (FArrPos > 1)
         FlushArr();
-    WriteTableTotal();
+    if (TResultado<> r = WriteTableTotal(); !r)
+        return r;
     ++FxlsRow;
+    return {};
 }
 
-void TTnodoConExcelWriter::WriteTableTotal() {
+TResultado<> TTnodoConExcelWriter::WriteTableTotal() {
+    TCeldasInforme celdas(*this);
     const int T = FxlsRow;
-    (void)writeString(T, C, QStringLiteral("Total"));
+    celdas.texto(T, C, QStringLiteral("Total"));
     require(RangeHorizontalAlignment(rangeOf(T, C, T, C), kCentro), "total");
-    (void)writeCurrency(T, D, FTotalTabla);
+    celdas.moneda(T, D, FTotalTabla);
     const TRange fila = rangeOf(T, A, T, K);
     require(RangeFontColor(fila, kAzulOscuro) && RangeFontBold(fila, true), "total");
     FxlsRow = T + 1;
+    return celdas.resultado();
 }
 
-void TTnodoConExcelWriter::WriteFooter() {
+TResultado<> TTnodoConExcelWriter::WriteFooter() {
+    TCeldasInforme celdas(*this);
     const int F = FxlsRow;
-    (void)writeString(F, G, QStringLiteral("Saldo según extracto bancario"));
+    celdas.texto(F, G, QStringLiteral("Saldo según extracto bancario"));
     const TRange etiqueta = rangeOf(F, G, F, G);
     require(RangeFontColor(etiqueta, kAzulOscuro) && RangeFontBold(etiqueta, true) &&
                 RangeHorizontalAlignment(etiqueta, kDerecha) &&
                 RangeCellBoderLine(etiqueta, kBordeInferior),
             "saldo según extracto");
-    (void)writeCurrency(F, H, fCon.fSaldoExtracto);
+    celdas.moneda(F, H, fCon.fSaldoExtracto);
     const TRange saldo = rangeOf(F, H, F, H);
     require(RangeCellBoderLine(saldo, kBordeInferior), "saldo según extracto");
     const TRange fila = rangeOf(F, A, F, K);
@@ -472,8 +501,8 @@ void TTnodoConExcelWriter::WriteFooter() {
 
     int row = F + 1;
     if (!fCon.fRealizadoBy.isEmpty()) {
-        (void)writeString(row, B, QStringLiteral("Realizado por:"));
-        (void)writeString(row, C, fCon.fRealizadoBy);
+        celdas.texto(row, B, QStringLiteral("Realizado por:"));
+        celdas.texto(row, C, fCon.fRealizadoBy);
         const TRange autor = rangeOf(row, C, row, C);
         require(RangeFontColor(autor, kAzulOscuro) && RangeFontBold(autor, true) &&
                     RangeHorizontalAlignment(autor, kIzquierda),
@@ -485,8 +514,8 @@ void TTnodoConExcelWriter::WriteFooter() {
         ++row;
     }
     const int Q = row;
-    (void)writeString(Q, B, QStringLiteral("Fecha:"));
-    (void)writeDate(Q, C, fCon.fFechaInformeD);
+    celdas.texto(Q, B, QStringLiteral("Fecha:"));
+    celdas.fecha(Q, C, fCon.fFechaInformeD);
     const TRange fecha = rangeOf(Q, C, Q, C);
     require(RangeFontColor(fecha, kAzulOscuro) && RangeFontBold(fecha, true) &&
                 RangeNumericFormat(fecha, kFormatoFecha) &&
@@ -504,6 +533,7 @@ void TTnodoConExcelWriter::WriteFooter() {
             "informe");
     // The statement balance keeps its pale blue: the closing figure is easier to find.
     require(RangeCellColor(saldo, kAzulClaro), "saldo según extracto");
+    return celdas.resultado();
 }
 
 void TTnodoConExcelWriter::SaveExcelBook() {

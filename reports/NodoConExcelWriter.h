@@ -7,10 +7,12 @@
 
 #include "core/Progreso.h"
 #include "core/Records.h"
+#include "core/Resultado.h"
 #include "sheet/CellValue.h"
 #include "sheet/ExcelOle.h"
 
 class TAgrupacionesPropuestas;
+class TCeldasInforme;
 class TDialogKit;
 class TProgreso;
 class TResultadoConciliacion;
@@ -24,7 +26,8 @@ TNodosConOrden nodosEnOrden(const TResultadoConciliacion& arbol);
 
 // Writes the reconciliation report: title block, the four difference tables with their
 // totals, and the closing block with the statement balance, author and date. One writer per
-// export. Errors are recorded (ErrorMessage) and stop the later steps; a repeated line key or
+// export. Errors, among them a cell that cannot be written (named with the workbook), are
+// recorded (ErrorMessage) and stop the later steps, so nothing is saved; a repeated line key or
 // a failing range operation throws after the workbook has been let go.
 class TTnodoConExcelWriter : public TExcelOle {
   public:
@@ -70,11 +73,13 @@ class TTnodoConExcelWriter : public TExcelOle {
     [[nodiscard]] bool CheckFileName();
     void CreateArr();
     void OpenExcelBook();
-    void WriteHeader();
-    void SetColumnWidths();
-    void WriteTable();
+    // Every sheet of the report in the open workbook; the first failed write ends it.
+    [[nodiscard]] TResultado<> WriteReport();
+    [[nodiscard]] TResultado<> WriteHeader();
+    [[nodiscard]] TResultado<> SetColumnWidths();
+    [[nodiscard]] TResultado<> WriteTable();
     void LoadNodes();
-    void WriteTableHeader();
+    [[nodiscard]] TResultado<> WriteTableHeader();
     void FormatDataColumns();
     void First();
     void Next();
@@ -83,8 +88,8 @@ class TTnodoConExcelWriter : public TExcelOle {
     [[nodiscard]] bool FillRow();
     void FlushArr();
     void ClearArr();
-    void WriteTableTotal();
-    void WriteFooter();
+    [[nodiscard]] TResultado<> WriteTableTotal();
+    [[nodiscard]] TResultado<> WriteFooter();
     void SaveExcelBook();
 
     void position(int pos);
@@ -93,7 +98,7 @@ class TTnodoConExcelWriter : public TExcelOle {
     void require(bool ok, const char* what) const;
     // Writes a text read as a date (day/month/year) as a date value; a text that is not a
     // date stays text.
-    void writeFecha(int row, int col, const QString& fecha);
+    void writeFecha(TCeldasInforme& celdas, int row, int col, const QString& fecha);
 
     const TNodosConOrden& fVst;
     std::map<QString, const TNodoCon*> fDicNodos;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/ScriptedDialogKit.h"
 #include "engine/Conciliador.h"
@@ -22,10 +23,10 @@ struct TMes {
     TConciliador con{extracto, mayor, kit};
     TConciliacion cabecera;
 
-    explicit TMes(bool conRemesa) {
+    explicit TMes(bool conRemesa, const QString& remesa = QStringLiteral("COBRO REMESA RECIBOS")) {
         std::vector<TMov> e{{"20/03/2023", 2.5, 0, "Comisión"}};
         if (conRemesa)
-            e.insert(e.begin(), {"06/03/2023", 0, 300.25, "COBRO REMESA RECIBOS"});
+            e.insert(e.begin(), {"06/03/2023", 0, 300.25, remesa});
         cargarMovimientos(extracto, e, 1);
         cargarMovimientos(mayor,
                           {{"03/03/2023", 100.00, 0, "Recibo 1", "1"},
@@ -134,6 +135,21 @@ TEST(InformeAgrupaciones, NoGroupNoSecondSheet) {
     const auto libro = leer(path);
     ASSERT_TRUE(libro);
     EXPECT_EQ(libro->sheetCount(), 1);
+}
+
+// A group cell the workbook refuses (here a description over 32,767 characters) used to be
+// left empty and the report saved as written.
+TEST(InformeAgrupaciones, RefusedCellOfTheGroupsSheetFailsTheReport) {
+    TTempDir dir;
+    TMes mes(true, QString(32768, QLatin1Char('x')));
+    int a = 0, b = 0, c = 0, d = 0;
+    QString error;
+    const QString path = dir.file(QStringLiteral("informe.xlsx"));
+    EXPECT_FALSE(TExcelUtils::doExportVst(mes.con.resultado(), QString(), mes.cabecera, path, a, b,
+                                          c, d, mes.kit, &error));
+    EXPECT_EQ(error, QStringLiteral("No se pudo escribir la celda C5 de la hoja %1 del informe %2")
+                         .arg(kHojaAgrupaciones, path));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 }  // namespace

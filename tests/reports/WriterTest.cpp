@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -447,6 +448,50 @@ TEST_F(WriterFixture, InterruptedRunLeavesNoStubAndKeepsTheEarlierReport) {
     TInformeLeido leido(anterior);
     ASSERT_TRUE(leido.ok());
     EXPECT_EQ(leido.text(1, A), QStringLiteral("Empresa Uno"));
+}
+
+// A cell the workbook refuses (a text over 32,767 characters, a date that is not a number) used
+// to be skipped and the report saved without it, reported as written.
+TEST_F(WriterFixture, RefusedCellFailsTheRunAndKeepsTheEarlierReport) {
+    const QString demasiado(32768, QLatin1Char('x'));
+    const struct {
+        const char* name;
+        QString empresa;
+        void (*cambiar)(TConciliacion&, const QString&);
+        QString celda;
+    } cases[] = {
+        {"company name too long", demasiado, [](TConciliacion&, const QString&) {},
+         QStringLiteral("A1")},
+        {"account name too long", QString(),
+         [](TConciliacion& c, const QString& t) { c.fnombreCuentaC = t; }, QStringLiteral("E4")},
+        {"author too long", QString(),
+         [](TConciliacion& c, const QString& t) { c.fRealizadoBy = t; }, QStringLiteral("C27")},
+        {"report date not a number", QString(),
+         [](TConciliacion& c, const QString&) {
+             c.fFechaInformeD = std::numeric_limits<double>::quiet_NaN();
+         },
+         QStringLiteral("C27")},
+    };
+    const QString anterior = exportar(TArbol(), QStringLiteral("Empresa Uno"), cabecera());
+    for (const auto& c : cases) {
+        TConciliacion con = cabecera();
+        c.cambiar(con, demasiado);
+        QString error;
+        int a = 0, b = 0, r1 = 0, r2 = 0;
+        EXPECT_FALSE(TExcelUtils::doExportVst(TNodosConOrden(), c.empresa, con, anterior, a, b, r1,
+                                              r2, kit, &error))
+            << c.name;
+        EXPECT_EQ(
+            error,
+            QStringLiteral("No se pudo escribir la celda %1 del informe %2").arg(c.celda, anterior))
+            << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("informe.xlsx")})
+            << c.name;
+        TInformeLeido leido(anterior);
+        ASSERT_TRUE(leido.ok()) << c.name;
+        EXPECT_EQ(leido.text(1, A), QStringLiteral("Empresa Uno")) << c.name;
+    }
 }
 
 }  // namespace
