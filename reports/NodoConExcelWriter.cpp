@@ -37,6 +37,7 @@ struct TTabla {
     bool conAsiento;
 };
 
+// In the order of the writer's modes.
 const TTabla kTablas[4] = {
     {"(+)", "Pagos registrados en contabilidad y no en bancos", true, true},
     {"(-)", "Cobros registrados en contabilidad y no en bancos", false, true},
@@ -127,17 +128,20 @@ TResultado<> TTnodoConExcelWriter::WriteReport() {
     if (TResultado<> r = SetColumnWidths(); !r)
         return r;
     std::int64_t lineas = 0;
-    for (FModo = 0; FModo <= 3; ++FModo)
+    for (const TModo modo : kModos) {
+        FModo = modo;
         for (const TNodoCon* nodo : fVst)
             if (nodo && nodo->fNivel >= 1 && HasAmount(*nodo))
                 ++lineas;
+    }
     fAvance = std::make_unique<TAvance>(
         fProgreso, QStringLiteral("Escribiendo informe: %1 de %2 líneas"), lineas);
     fLineasEscritas = 0;
-    for (FModo = 0; FModo <= 3; ++FModo)
+    for (const TModo modo : kModos) {
+        FModo = modo;
         if (TResultado<> r = WriteTable(); !r)
             return r;
-    FModo = 3;
+    }
     if (FArrPos > 1)
         FlushArr();
     if (TResultado<> r = WriteFooter(); !r)
@@ -292,15 +296,16 @@ bool TTnodoConExcelWriter::HasAmount(const TNodoCon& nodo) const {
 
 Money TTnodoConExcelWriter::amountOf(const TNodoCon& nodo) const {
     switch (FModo) {
-        case 0:
+        case TModo::PagosContabilidad:
             return nodo.fHaber;
-        case 1:
+        case TModo::CobrosContabilidad:
             return nodo.fDebe;
-        case 2:
+        case TModo::PagosBanco:
             return nodo.fPagos;
-        default:
-            return nodo.fCobros;
+        case TModo::CobrosBanco:
+            break;
     }
+    return nodo.fCobros;
 }
 
 void TTnodoConExcelWriter::LoadNodes() {
@@ -326,7 +331,7 @@ void TTnodoConExcelWriter::LoadNodes() {
 
 TResultado<> TTnodoConExcelWriter::WriteTableHeader() {
     TCeldasInforme celdas(*this);
-    const TTabla& tabla = kTablas[FModo];
+    const TTabla& tabla = kTablas[static_cast<std::size_t>(FModo)];
     const int R = FxlsRow;
     celdas.texto(R, A, QString::fromUtf8(tabla.signo));
     celdas.texto(R, B, QString::fromUtf8(tabla.titulo));
@@ -408,7 +413,8 @@ bool TTnodoConExcelWriter::FillRow() {
                                                : TCellValue::text(fNodoCon->fFecha));
     set(C, TCellValue::text(fNodoCon->fConcepto));
     set(D, TCellValue::currency(amountOf(*fNodoCon)));
-    const bool asiento = kTablas[FModo].conAsiento && fNodoCon->fIdAsiento != QStringLiteral("0");
+    const bool asiento = kTablas[static_cast<std::size_t>(FModo)].conAsiento &&
+                         fNodoCon->fIdAsiento != QStringLiteral("0");
     set(E, TCellValue::text(asiento ? fNodoCon->fIdAsiento : QString()));
     set(J, TCellValue::text(fNodoCon->fObservaciones));
     return true;

@@ -69,6 +69,10 @@ class TTnodoConExcelWriter : public TExcelOle {
 
   private:
     using TFila = std::vector<TCellValue>;
+    // The four difference tables, in the order the report lists them.
+    enum class TModo { PagosContabilidad, CobrosContabilidad, PagosBanco, CobrosBanco };
+    static constexpr TModo kModos[] = {TModo::PagosContabilidad, TModo::CobrosContabilidad,
+                                       TModo::PagosBanco, TModo::CobrosBanco};
 
     [[nodiscard]] bool CheckFileName();
     void CreateArr();
@@ -107,7 +111,7 @@ class TTnodoConExcelWriter : public TExcelOle {
     const TNodoCon* fNodoCon = nullptr;
     const TConciliacion& fCon;
     QString fEmpresa;
-    int FModo = 0;
+    TModo FModo = TModo::PagosContabilidad;
     // The exact sum of the current table's amounts; its text rounds half away from zero.
     Money FTotalTabla;
     bool FHasError = false;
