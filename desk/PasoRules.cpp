@@ -1,11 +1,24 @@
 #include "desk/PasoRules.h"
 
-TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
+TPaso pasoDeNumero(int numero) {
+    switch (numero) {
+        case 0:
+            return TPaso::Informes;
+        case 1:
+            return TPaso::CargarExtracto;
+        case 2:
+            return TPaso::CargarMayor;
+        default:
+            return TPaso::GenerarInforme;
+    }
+}
+
+TPasoVista computePaso(TPaso paso, bool viendo, const TPasoHechos& hechos) {
     TPasoVista v;
     v.paso = paso;
     v.alturaFiltroPeriodo = 0;
     switch (paso) {
-        case 0:
+        case TPaso::Informes:
             v.vista = TVista::Proyecto;
             v.tabProyecto = true;
             v.activa = TPagina::Proyecto;
@@ -14,7 +27,7 @@ TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
             v.cancelarI = {false, true};
             v.alturaPager = 100;
             break;
-        case 1:
+        case TPaso::CargarExtracto:
             v.vista = TVista::Extracto;
             v.tabExtracto = true;
             v.activa = TPagina::CargaExtracto;
@@ -29,7 +42,7 @@ TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
                 v.alturaPager = 160;
             }
             break;
-        case 2:
+        case TPaso::CargarMayor:
             v.vista = TVista::Mayor;
             v.tabExtracto = true;
             v.tabMayor = true;
@@ -45,8 +58,7 @@ TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
                 v.alturaPager = 160;
             }
             break;
-        default:
-            v.paso = 3;
+        case TPaso::GenerarInforme:
             v.vista = TVista::Actividad;
             v.tabExtracto = true;
             v.tabMayor = true;
@@ -59,12 +71,12 @@ TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
             v.panelNotas = true;
             break;
     }
-    if (viendo && (v.paso == 1 || v.paso == 2)) {
+    if (viendo && (v.paso == TPaso::CargarExtracto || v.paso == TPaso::CargarMayor)) {
         v.tabProyecto = true;
-        v.tabExtracto = v.paso == 1;
-        v.tabMayor = v.paso == 2;
+        v.tabExtracto = v.paso == TPaso::CargarExtracto;
+        v.tabMayor = v.paso == TPaso::CargarMayor;
         v.tabConciliacion = false;
-        if (v.paso == 1) {
+        if (v.paso == TPaso::CargarExtracto) {
             v.anteriorE = {false, v.anteriorE.enabled};
             v.siguienteE = {false, v.siguienteE.enabled};
             v.cancelarE = {false, v.cancelarE.enabled};

@@ -5,6 +5,7 @@
 // The four steps of the main window: 0 "Informes", 1 "Cargar extracto", 2 "Cargar mayor",
 // 3 "Generar informe". What each step shows is decided here, without widgets; the window
 // applies the result.
+enum class TPaso { Informes = 0, CargarExtracto = 1, CargarMayor = 2, GenerarInforme = 3 };
 enum class TPagina { Proyecto, CargaExtracto, CargaMayor, Conciliacion, ConciliacionOld };
 enum class TVista { Proyecto, Extracto, Mayor, Actividad };
 
@@ -23,7 +24,7 @@ struct TBoton {
 };
 
 struct TPasoVista {
-    int paso = 0;
+    TPaso paso = TPaso::Informes;
     TVista vista = TVista::Proyecto;
     bool tabProyecto = false;
     bool tabExtracto = false;
@@ -44,5 +45,12 @@ struct TPasoVista {
     int alturaFiltroPeriodo = 0;
 };
 
-// Step `paso` (0 to 3); `viendo` shows a stored input (steps 1 and 2 only).
-TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos);
+// The step of its number; any number past 2 (or below 0) is the last step.
+TPaso pasoDeNumero(int numero);
+
+// Step `paso`; `viendo` shows a stored input (steps 1 and 2 only).
+TPasoVista computePaso(TPaso paso, bool viendo, const TPasoHechos& hechos);
+// The same by the step's number, as pasoDeNumero reads it.
+inline TPasoVista computePaso(int paso, bool viendo, const TPasoHechos& hechos) {
+    return computePaso(pasoDeNumero(paso), viendo, hechos);
+}

@@ -226,7 +226,7 @@ TfrmMain2::TfrmMain2(TDialogKit& kit, QWidget* parent)
         loadConciliacionesEmpresa();
     }
     setCaptionVersion();
-    setPaso(0, false);
+    setPaso(TPaso::Informes, false);
 }
 
 TfrmMain2::~TfrmMain2() {
@@ -595,7 +595,7 @@ void TfrmMain2::doUpdateProject() {
     loadEmpresa();
     loadConciliacionesEmpresa();
     setCaptionVersion();
-    setPaso(0, false);
+    setPaso(TPaso::Informes, false);
 }
 
 void TfrmMain2::loadEmpresa() {
@@ -654,7 +654,7 @@ void TfrmMain2::bindInforme() {
     informe().setInputLoader([this](const TConciliacion& con, int kind) {
         const bool ok = escritorio_->cargarEntrada(con, kind);
         if (ok)
-            setPaso(kind == 1 ? 1 : 2, true);
+            setPaso(kind == 1 ? TPaso::CargarExtracto : TPaso::CargarMayor, true);
         return ok;
     });
 }
@@ -677,13 +677,16 @@ TPasoHechos TfrmMain2::hechos() const {
     return h;
 }
 
-void TfrmMain2::setPaso(int paso, bool viendo) {
+void TfrmMain2::setPaso(TPaso paso, bool viendo) {
     // Viewing a stored input is the only case where steps 1 and 2 show the "Informes" tab.
-    const bool viendoAntes = (paso_ == 1 || paso_ == 2) && pasoVista_.tabProyecto;
-    const bool otro = paso != paso_ || (viendo && (paso == 1 || paso == 2)) != viendoAntes;
+    const auto carga = [](TPaso p) {
+        return p == TPaso::CargarExtracto || p == TPaso::CargarMayor;
+    };
+    const bool viendoAntes = carga(paso_) && pasoVista_.tabProyecto;
+    const bool otro = paso != paso_ || (viendo && carga(paso)) != viendoAntes;
     pasoVista_ = computePaso(paso, viendo, hechos());
     paso_ = pasoVista_.paso;
-    if (paso_ == 3)
+    if (paso_ == TPaso::GenerarInforme)
         escritorio_->loadActividad();
     applyPaso(pasoVista_);
     if (otro)
@@ -764,11 +767,11 @@ void TfrmMain2::enfocarPaso(bool pasoNuevo) {
         return;
     // Viewing a stored input shows the "Informes" tab with the step's: the view is the place.
     QWidget* destino = vstProyecto;
-    if (paso_ == 1)
+    if (paso_ == TPaso::CargarExtracto)
         destino = pasoVista_.tabProyecto ? static_cast<QWidget*>(vstExtracto) : edFileName;
-    else if (paso_ == 2)
+    else if (paso_ == TPaso::CargarMayor)
         destino = pasoVista_.tabProyecto ? static_cast<QWidget*>(vstMayor) : edFileNameMayor;
-    else if (paso_ == 3)
+    else if (paso_ == TPaso::GenerarInforme)
         destino = bGenerarInforme;
     destino->setFocus(Qt::OtherFocusReason);
 }
@@ -837,31 +840,31 @@ void TfrmMain2::ordenTabulacion() {
 
 void TfrmMain2::atPagesTabChanged(int index) {
     if (index == pageProyecto)
-        setPaso(0, false);
+        setPaso(TPaso::Informes, false);
     else if (index == pageConciliacion)
-        setPaso(3, false);
+        setPaso(TPaso::GenerarInforme, false);
 }
 
 void TfrmMain2::bAnteriorEClick() {
     const int page = atPages->activePage();
     if (page == pageCargaMayor)
-        setPaso(1, false);
+        setPaso(TPaso::CargarExtracto, false);
     else if (page == pageConciliacion)
-        setPaso(2, false);
+        setPaso(TPaso::CargarMayor, false);
 }
 
 void TfrmMain2::bSiguienteEClick() {
     const int page = atPages->activePage();
     if (page == pageCargaExtracto)
-        setPaso(2, false);
+        setPaso(TPaso::CargarMayor, false);
     else if (page == pageCargaMayor)
-        setPaso(3, false);
+        setPaso(TPaso::GenerarInforme, false);
 }
 
 void TfrmMain2::bCancelarEClick() {
     if (kit_.mostrarConfirmacionSiNo(
             QStringLiteral("¿Desea cancelar la creación de la conciliación ?"), kCaptionConfirmar))
-        setPaso(0, false);
+        setPaso(TPaso::Informes, false);
 }
 
 void TfrmMain2::bNuevaConciliacionClick() {
@@ -870,7 +873,7 @@ void TfrmMain2::bNuevaConciliacionClick() {
     clearExtracto();
     clearMayor();
     escritorio_->clearActividad();
-    setPaso(1, false);
+    setPaso(TPaso::CargarExtracto, false);
 }
 
 void TfrmMain2::bAbrirClick() {

@@ -51,9 +51,12 @@ class TfrmMain2 : public QMainWindow {
     void mostrarVentana();
     // Loads the company whose code is in the project record.
     void doUpdateProject();
-    // Shows step `paso` (0 to 3); `viendo` shows a stored input in step 1 or 2.
-    void setPaso(int paso, bool viendo);
-    int paso() const { return paso_; }
+    // Shows step `paso`; `viendo` shows a stored input in step 1 or 2.
+    void setPaso(TPaso paso, bool viendo);
+    TPaso pasoActual() const { return paso_; }
+    // The same by the step's number (0 to 3), as tests and scripts count the steps.
+    void setPaso(int paso, bool viendo) { setPaso(pasoDeNumero(paso), viendo); }
+    int paso() const { return static_cast<int>(paso_); }
     void loadArbolConciliaciones();
 
     // Handlers, bound to the controls; public so tests drive them as the user would.
@@ -273,7 +276,7 @@ class TfrmMain2 : public QMainWindow {
     TMovimientosSortProxy* extractoSort_ = nullptr;
     TMovimientosSortProxy* mayorSort_ = nullptr;
     TPasoVista pasoVista_;
-    int paso_ = 0;
+    TPaso paso_ = TPaso::Informes;
     // Heights of the differences and notes panes, as the user left them.
     int alturaDiferencias_ = 0;
     int alturaNotas_ = 164;

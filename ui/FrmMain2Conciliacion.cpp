@@ -137,7 +137,7 @@ void TfrmMain2::restaurarFilaSeleccionada() {
 }
 
 void TfrmMain2::onConciliacionTerminada() {
-    setPaso(0, false);
+    setPaso(TPaso::Informes, false);
 }
 
 void TfrmMain2::bGenerarInformeClick() {
@@ -179,7 +179,7 @@ void TfrmMain2::nuevaConciliacionDesde(const TConciliacion& con) {
         edFileNameMayor->setFileName(con.fRutaMayor);
         edFileNameMayorAfterDialog();
     }
-    setPaso(1, false);
+    setPaso(TPaso::CargarExtracto, false);
 }
 
 void TfrmMain2::seleccionarConciliacion(int id) {
@@ -220,7 +220,7 @@ void TfrmMain2::refreshDiferencias() {
 void TfrmMain2::applySeleccion() {
     auto* grid = qobject_cast<QGridLayout*>(centralArea->layout());
     auto* abajo = qobject_cast<QVBoxLayout*>(panelDiferencias->layout());
-    const bool seleccion = paso_ == 0 && state().fConciliacionSelected > 0;
+    const bool seleccion = paso_ == TPaso::Informes && state().fConciliacionSelected > 0;
     // Step 0 with a reconciliation selected: its differences in the pane under the tree, with
     // the period filter, and the note with its "Guardar" button; otherwise the result tree
     // shares the views' place.
@@ -235,7 +235,7 @@ void TfrmMain2::applySeleccion() {
     }
     ordenTabulacion();
     panelDiferencias->setVisible(seleccion);
-    if (paso_ == 0) {
+    if (paso_ == TPaso::Informes) {
         vstActividad->hide();
         vstCon->setVisible(seleccion && conciliador().canShowImportes());
         pFiltroPeriodo->setFixedHeight(seleccion ? 28 : 0);
