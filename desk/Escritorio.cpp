@@ -115,9 +115,10 @@ bool TEscritorio::cargarMayor(const QString& fileName) {
     return ok;
 }
 
-bool TEscritorio::cargarEntrada(const TConciliacion& con, int kind) {
+bool TEscritorio::cargarEntrada(const TConciliacion& con, TTipoFichero tipo) {
     TCambio cambio(cambios_, kEntradas);
-    return kind == 1 ? carga_.loadExtractoConciliacion(con) : carga_.loadMayorConciliacion(con);
+    return tipo == TTipoFichero::Extracto ? carga_.loadExtractoConciliacion(con)
+                                          : carga_.loadMayorConciliacion(con);
 }
 
 void TEscritorio::clearExtracto() {

@@ -5,6 +5,7 @@
 
 #include "core/DateValue.h"
 #include "core/Records.h"
+#include "core/TipoFichero.h"
 #include "desk/Cambios.h"
 #include "desk/ConciliacionRun.h"
 #include "desk/LayoutsConciliaciones.h"
@@ -67,8 +68,8 @@ class TEscritorio : public QObject, private TFinRun {
     // empty. Loading clears the engine's matches, so the result changes too.
     [[nodiscard]] bool cargarExtracto(const QString& fileName);
     [[nodiscard]] bool cargarMayor(const QString& fileName);
-    // A stored reconciliation's kept input (kind 1 statement, 2 ledger) loaded for viewing.
-    [[nodiscard]] bool cargarEntrada(const TConciliacion& con, int kind);
+    // A stored reconciliation's kept input (statement, or else ledger) loaded for viewing.
+    [[nodiscard]] bool cargarEntrada(const TConciliacion& con, TTipoFichero tipo);
     void clearExtracto();
     void clearMayor();
     void clearActividad();

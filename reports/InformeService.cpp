@@ -44,9 +44,9 @@ void TInformeService::doComputeBalances(TDate startDate, TDate endDate) {
     fSaldoContabilidad = mayor ? computeSaldoPeriodo(*mayor, startDate, endDate) : Money();
 }
 
-bool TInformeService::doShowFileCopy(const QString& path, int kind) {
+bool TInformeService::doShowFileCopy(const QString& path, TTipoFichero tipo) {
     QString chosen = path;
-    if (kind != 1 && kind != 2) {
+    if (tipo != TTipoFichero::Extracto && tipo != TTipoFichero::Mayor) {
         const QString ext = TDiskLayout::extensionOf(path).toUpper();
         if (ext == QStringLiteral(".XLS") || ext == QStringLiteral(".XLSX")) {
             const QFileInfo info(path);
@@ -69,9 +69,9 @@ bool TInformeService::doShowFileCopy(const QString& path, int kind) {
     }
     const QString stamp = TCustomDateUtils::dateTimeToStringNoSep(now());
     const QString ext = TDiskLayout::extensionOf(chosen).toUpper();
-    const QString copy = kind == 1   ? TDiskLayout::tempExtractoCopy(stamp, ext)
-                         : kind == 2 ? TDiskLayout::tempMayorCopy(stamp, ext)
-                                     : TDiskLayout::tempInformeCopy(stamp, ext);
+    const QString copy = tipo == TTipoFichero::Extracto ? TDiskLayout::tempExtractoCopy(stamp, ext)
+                         : tipo == TTipoFichero::Mayor  ? TDiskLayout::tempMayorCopy(stamp, ext)
+                                                        : TDiskLayout::tempInformeCopy(stamp, ext);
     if (QFileInfo::exists(copy) && !QFile::remove(copy)) {
         fKit.mostrarError(
             QStringLiteral("No se ha podido eliminar un informe temporal anterior: ") + copy,
@@ -88,10 +88,10 @@ bool TInformeService::doShowFileCopy(const QString& path, int kind) {
     return ShowFile(fKit, copy, fShellOpen);
 }
 
-bool TInformeService::doOpenInput(const TConciliacion& con, int kind) {
-    if (kind != 1 && kind != 2)
+bool TInformeService::doOpenInput(const TConciliacion& con, TTipoFichero tipo) {
+    if (tipo != TTipoFichero::Extracto && tipo != TTipoFichero::Mayor)
         return true;
-    return fInputLoader && fInputLoader(con, kind);
+    return fInputLoader && fInputLoader(con, tipo);
 }
 
 bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord) {
@@ -150,7 +150,8 @@ bool TInformeService::doGenerateReport(TConciliacion& con, bool storeFileRecord)
         return true;
 
     if (TDbConnection* connection = fFuente.connection(); storeFileRecord && connection)
-        (void)TBBDDUtil::insertFichero({*connection, fKit}, con.fId, 3, con.fFicheroInforme,
+        (void)TBBDDUtil::insertFichero({*connection, fKit}, con.fId,
+                                       codigoFichero(TTipoFichero::Informe), con.fFicheroInforme,
                                        QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
     // The wait window of the caller must not stay behind the question.
     fKit.ocultarEspera();
@@ -178,8 +179,9 @@ void TInformeService::doCopyAttachment(TConciliacion& con) {
     if (!copyFileSafely(con.fRutaInforme, adjunto, nullptr))
         return;
     TDbConnection* connection = fFuente.connection();
-    if (connection && TBBDDUtil::insertFichero({*connection, fKit}, con.fId, 4, adjunto, QString(),
-                                               0, 0, 0, 0, 0, 0, 0, 0, 0))
+    if (connection &&
+        TBBDDUtil::insertFichero({*connection, fKit}, con.fId, codigoFichero(TTipoFichero::Adjunto),
+                                 adjunto, QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0))
         con.fRutaAdjunto = adjunto;
     if (fOnArbolChanged)
         fOnArbolChanged();
@@ -205,5 +207,5 @@ void TInformeService::doOpenInforme(TConciliacion& con) {
                 return;
         }
     }
-    (void)doShowFileCopy(con.fRutaInforme, 3);
+    (void)doShowFileCopy(con.fRutaInforme, TTipoFichero::Informe);
 }

@@ -7,6 +7,7 @@
 #include "core/DateValue.h"
 #include "core/Money.h"
 #include "core/Records.h"
+#include "core/TipoFichero.h"
 #include "reports/FuenteInforme.h"
 #include "reports/NodoConExcelWriter.h"
 #include "reports/ShowFile.h"
@@ -19,8 +20,8 @@ class TDialogKit;
 // the moment a report is made; nothing here is a window.
 class TInformeService final : public TPasoInforme {
   public:
-    // Reloads a stored input (kind 1 statement, 2 ledger) into the window and shows its step.
-    using TInputLoader = std::function<bool(const TConciliacion& con, int kind)>;
+    // Reloads a stored input (statement or ledger) into the window and shows its step.
+    using TInputLoader = std::function<bool(const TConciliacion& con, TTipoFichero tipo)>;
 
     // `fuente` outlives the service.
     TInformeService(TDialogKit& kit, const TFuenteInforme& fuente);
@@ -66,12 +67,20 @@ class TInformeService final : public TPasoInforme {
     // desktop); empty when it was not asked.
     std::optional<bool> abrirRespondido() const { return fAbrirRespondido; }
 
-    // Shows a stored file through a time-stamped copy in TEMP: kind 1 statement, 2 ledger,
-    // 3 (or any other) report, whose PDF is preferred when it exists. False when the copy
+    // Shows a stored file through a time-stamped copy in TEMP: a statement, a ledger, or a
+    // report (or its attached copy), whose PDF is preferred when it exists. False when the copy
     // could not be made (with its message) or the desktop refused it.
-    bool doShowFileCopy(const QString& path, int kind);
-    // Kind 1 or 2 reloads that stored input through the loader; other kinds do nothing.
-    bool doOpenInput(const TConciliacion& con, int kind);
+    bool doShowFileCopy(const QString& path, TTipoFichero tipo);
+    // A statement or ledger reloads that stored input through the loader; other kinds do
+    // nothing.
+    bool doOpenInput(const TConciliacion& con, TTipoFichero tipo);
+    // The same by the store's number of the kind (tipoFicheroDe: unknown numbers are reports).
+    bool doShowFileCopy(const QString& path, int kind) {
+        return doShowFileCopy(path, tipoFicheroDe(kind));
+    }
+    bool doOpenInput(const TConciliacion& con, int kind) {
+        return doOpenInput(con, tipoFicheroDe(kind));
+    }
 
   private:
     TDateTime now() const;

@@ -651,10 +651,11 @@ void TfrmMain2::clearMayor() {
 
 void TfrmMain2::bindInforme() {
     informe().setShellOpen(shellOpen_);
-    informe().setInputLoader([this](const TConciliacion& con, int kind) {
-        const bool ok = escritorio_->cargarEntrada(con, kind);
+    informe().setInputLoader([this](const TConciliacion& con, TTipoFichero tipo) {
+        const bool ok = escritorio_->cargarEntrada(con, tipo);
         if (ok)
-            setPaso(kind == 1 ? TPaso::CargarExtracto : TPaso::CargarMayor, true);
+            setPaso(tipo == TTipoFichero::Extracto ? TPaso::CargarExtracto : TPaso::CargarMayor,
+                    true);
         return ok;
     });
 }
@@ -986,16 +987,16 @@ void TfrmMain2::vstProyectoColumnDblClick(int column) {
             doNuevoInforme(*con);
             break;
         case TProyectoModel::ColExtracto:
-            (void)informe().doOpenInput(*con, 1);
+            (void)informe().doOpenInput(*con, TTipoFichero::Extracto);
             break;
         case TProyectoModel::ColMayor:
-            (void)informe().doOpenInput(*con, 2);
+            (void)informe().doOpenInput(*con, TTipoFichero::Mayor);
             break;
         case TProyectoModel::ColInforme:
             if (regenerarSiHaceFalta(*con))
                 informe().doOpenInforme(*con);
             else if (QFileInfo(con->fRutaInforme).isFile())
-                (void)informe().doShowFileCopy(con->fRutaInforme, 3);
+                (void)informe().doShowFileCopy(con->fRutaInforme, TTipoFichero::Informe);
             break;
         case TProyectoModel::ColExcel:
             ShowFile(kit_, con->fRutaAdjunto, shellOpen_);

@@ -398,7 +398,7 @@ void TfrmMain2::bExcelClick() {
                     return;
             }
         }
-        (void)informe().doShowFileCopy(s->fRutaInforme, 3);
+        (void)informe().doShowFileCopy(s->fRutaInforme, TTipoFichero::Informe);
     };
     if (actualExtracto.isEmpty() || actualMayor.isEmpty()) {
         if (!hayInforme)

@@ -183,8 +183,8 @@ TEST(DoOpenInput, OnlyStatementAndLedgerReload) {
     TConciliacion con;
     QList<int> asked;
     bool loads = true;
-    service.setInputLoader([&](const TConciliacion&, int kind) {
-        asked.append(kind);
+    service.setInputLoader([&](const TConciliacion&, TTipoFichero tipo) {
+        asked.append(codigoFichero(tipo));
         return loads;
     });
     EXPECT_TRUE(service.doOpenInput(con, 1));
