@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 
 #include "cli/CliCommand.h"
+#include "cli/JsonCli.h"
 #include "core/CustomDateUtils.h"
 #include "core/DiskLayout.h"
+#include "engine/ResultadoConciliacion.h"
 #include "store/BBDDUtil.h"
 #include "store/DbConnection.h"
 
@@ -56,6 +58,38 @@ QString periodicidadTextoCli(int periodicidad) {
 
 double importeCli(Money m) {
     return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
+}
+
+void escribirPeriodosCli(TJsonCli& j, const TResultadoConciliacion& resultado, bool observaciones) {
+    j.beginArray();
+    for (const auto& rama : resultado.ramas()) {
+        const TNodoCon& h = *rama.cabecera;
+        j.beginObject();
+        j.key("clave").texto(h.fId);
+        j.key("titulo").texto(h.fConcepto);
+        j.key("etiqueta").texto(h.fFecha);
+        j.key("cobros").numero(importeCli(h.fCobros));
+        j.key("pagos").numero(importeCli(h.fPagos));
+        j.key("debe").numero(importeCli(h.fDebe));
+        j.key("haber").numero(importeCli(h.fHaber));
+        j.key("lineas").beginArray();
+        for (const TNodoCon* l : rama.lineas) {
+            j.beginObject();
+            j.key("id").texto(l->fId);
+            j.key("fecha").texto(l->fFecha);
+            j.key("concepto").texto(l->fConcepto);
+            j.key("cobros").numero(importeCli(l->fCobros));
+            j.key("pagos").numero(importeCli(l->fPagos));
+            j.key("debe").numero(importeCli(l->fDebe));
+            j.key("haber").numero(importeCli(l->fHaber));
+            j.key("asiento").texto(l->fIdAsiento);
+            if (observaciones)
+                j.key("observaciones").texto(l->fObservaciones);
+            j.endObject();
+        }
+        j.endArray().endObject();
+    }
+    j.endArray();
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "core/Money.h"
 
 class TDbConnection;
+class TJsonCli;
+class TResultadoConciliacion;
 struct TCliArgs;
 
 // What the commands on stored data share: the database and the program folder found as the
@@ -32,3 +34,7 @@ QString periodicidadTextoCli(int periodicidad);
 
 // Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
 double importeCli(Money m);
+
+// The periods of a result as the commands write them: headings with their totals and lines;
+// each line with its observation where the stored differences carry one.
+void escribirPeriodosCli(TJsonCli& j, const TResultadoConciliacion& resultado, bool observaciones);

@@ -97,37 +97,6 @@ QString empresaDe(TDbConnection& connection, int id) {
     return q.eof() ? QString() : q.asText(0);
 }
 
-void escribirPeriodos(TJsonCli& j, const TResultadoConciliacion& resultado) {
-    j.beginArray();
-    for (const auto& rama : resultado.ramas()) {
-        const TNodoCon& h = *rama.cabecera;
-        j.beginObject();
-        j.key("clave").texto(h.fId);
-        j.key("titulo").texto(h.fConcepto);
-        j.key("etiqueta").texto(h.fFecha);
-        j.key("cobros").numero(importeCli(h.fCobros));
-        j.key("pagos").numero(importeCli(h.fPagos));
-        j.key("debe").numero(importeCli(h.fDebe));
-        j.key("haber").numero(importeCli(h.fHaber));
-        j.key("lineas").beginArray();
-        for (const TNodoCon* l : rama.lineas) {
-            j.beginObject();
-            j.key("id").texto(l->fId);
-            j.key("fecha").texto(l->fFecha);
-            j.key("concepto").texto(l->fConcepto);
-            j.key("cobros").numero(importeCli(l->fCobros));
-            j.key("pagos").numero(importeCli(l->fPagos));
-            j.key("debe").numero(importeCli(l->fDebe));
-            j.key("haber").numero(importeCli(l->fHaber));
-            j.key("asiento").texto(l->fIdAsiento);
-            j.key("observaciones").texto(l->fObservaciones);
-            j.endObject();
-        }
-        j.endArray().endObject();
-    }
-    j.endArray();
-}
-
 int runDiferencias(const QStringList& args) {
     const TCliArgs a = TCliArgs::parse(args, {QStringLiteral("--id")});
     if (!a.error.isEmpty())
@@ -187,7 +156,7 @@ int runDiferencias(const QStringList& args) {
         return kExitFailure;
     TJsonCli json;
     json.beginObject().key("periodos");
-    escribirPeriodos(json, conciliador.resultado());
+    escribirPeriodosCli(json, conciliador.resultado(), true);
     json.endObject();
     return kExitOk;
 }

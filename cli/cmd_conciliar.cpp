@@ -82,45 +82,17 @@ TDate unir(TDate a, TDate b, bool primera) {
 }
 
 // Money as a JSON number: ten-thousandths are exact in a double at any amount a ledger holds.
-double importe(Money m) {
-    return static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
-}
-
 void escribirResultado(TJsonCli& j, const TConciliador& con,
                        const TAgrupacionesPropuestas& agrupaciones, Money saldoExtracto,
                        Money saldoContabilidad) {
-    j.beginObject().key("periodos").beginArray();
-    for (const auto& rama : con.resultado().ramas()) {
-        const TNodoCon& h = *rama.cabecera;
-        j.beginObject();
-        j.key("clave").texto(h.fId);
-        j.key("titulo").texto(h.fConcepto);
-        j.key("etiqueta").texto(h.fFecha);
-        j.key("cobros").numero(importe(h.fCobros));
-        j.key("pagos").numero(importe(h.fPagos));
-        j.key("debe").numero(importe(h.fDebe));
-        j.key("haber").numero(importe(h.fHaber));
-        j.key("lineas").beginArray();
-        for (const TNodoCon* l : rama.lineas) {
-            j.beginObject();
-            j.key("id").texto(l->fId);
-            j.key("fecha").texto(l->fFecha);
-            j.key("concepto").texto(l->fConcepto);
-            j.key("cobros").numero(importe(l->fCobros));
-            j.key("pagos").numero(importe(l->fPagos));
-            j.key("debe").numero(importe(l->fDebe));
-            j.key("haber").numero(importe(l->fHaber));
-            j.key("asiento").texto(l->fIdAsiento);
-            j.endObject();
-        }
-        j.endArray().endObject();
-    }
-    j.endArray().key("pares").beginArray();
+    j.beginObject().key("periodos");
+    escribirPeriodosCli(j, con.resultado(), false);
+    j.key("pares").beginArray();
     for (const auto& [s, l] : con.pares())
         j.beginArray().texto(s->fId).texto(l->fId).endArray();
     j.endArray();
-    j.key("saldoExtracto").numero(importe(saldoExtracto));
-    j.key("saldoContabilidad").numero(importe(saldoContabilidad));
+    j.key("saldoExtracto").numero(importeCli(saldoExtracto));
+    j.key("saldoContabilidad").numero(importeCli(saldoContabilidad));
     j.key("diferenciasElevadas").logico(con.hasDiferenciasElevadas());
     j.key("agrupaciones").beginArray();
     for (const TGrupoDiferencias& g : agrupaciones.grupos()) {
@@ -132,7 +104,7 @@ void escribirResultado(TJsonCli& j, const TConciliador& con,
         for (const TNodoCon* m : g.miembros)
             j.texto(m->fId);
         j.endArray();
-        j.key("importe").numero(importe(g.importe));
+        j.key("importe").numero(importeCli(g.importe));
         j.endObject();
     }
     j.endArray();

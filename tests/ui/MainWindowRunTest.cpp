@@ -28,6 +28,9 @@
 #include "ui/FrmOpenProject.h"
 #include "ui/GradientPanel.h"
 #include "ui/MemoDialog.h"
+#include "ui/ToolBarPager.h"
+
+#include <QTabBar>
 
 namespace {
 
@@ -514,6 +517,24 @@ TEST_F(MainWindowRun, PeriodFilterRegroupsAndANewRunStartsMonthly) {
     ASSERT_TRUE(w->focusNodo(QString::number(segunda)));
     EXPECT_TRUE(w->rMensual->isChecked());
     EXPECT_EQ(w->conModel()->index(0, TConModel::ColPeriodo).data().toString(), mes);
+}
+
+// Looking at a stored statement and going back to "Informes" shows the selected
+// reconciliation's differences again, not the empty grid the viewed input left.
+TEST_F(MainWindowRun, DifferencesComeBackAfterViewingAStoredInput) {
+    const int id = nuevaConciliacion(QStringLiteral("Marzo"));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(w->focusNodo(QString::number(id)));
+    ASSERT_EQ(w->conModel()->rowCount(), 1);
+    const int lineas = w->conModel()->rowCount(w->conModel()->index(0, 0));
+    w->vstProyectoColumnDblClick(TProyectoModel::ColExtracto);
+    ASSERT_EQ(w->paso(), 1);
+    w->atPages->tabBar()->setCurrentIndex(w->pageProyecto);  // the user's click on "Informes"
+    EXPECT_EQ(w->paso(), 0);
+    EXPECT_EQ(w->state().fConciliacionSelected, id);
+    EXPECT_TRUE(w->vstCon->isVisible());
+    ASSERT_EQ(w->conModel()->rowCount(), 1);
+    EXPECT_EQ(w->conModel()->rowCount(w->conModel()->index(0, 0)), lineas);
 }
 
 // The company open in the main window cannot be deleted from the selection window; any other
