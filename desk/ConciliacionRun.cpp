@@ -142,13 +142,17 @@ void TConciliacionRun::doGenerarConciliacion(std::unique_ptr<TConciliacion> con,
                           kCaptionError);
     con->fHasDiferencias = !lineas.empty();
 
-    bool informe = false;
+    TResultado<> informe;
     {
         TEsperaGuard espera(kit_, kEsperaInforme);
         informe = informe_.generarInforme(*con);
     }
     if (!informe) {
-        kit_.mostrarError(QStringLiteral("Ocurrio un error al generar el informe"), kCaptionError);
+        // The reason (the cell or file the writer could not write) follows the run's message.
+        QString texto = QStringLiteral("Ocurrio un error al generar el informe");
+        if (!informe.razon().isEmpty())
+            texto += QStringLiteral(": ") + informe.razon();
+        kit_.mostrarError(texto, kCaptionError);
         return;
     }
     informe_.copiarAdjunto(*con);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/Records.h"
+#include "core/Resultado.h"
 
 class TDbConnection;
 class TMovimientos;
@@ -45,8 +46,9 @@ struct TDatosInforme final : TFuenteInforme {
 class TPasoInforme {
   public:
     virtual ~TPasoInforme() = default;
-    // Writes the report and stores its file row; true when the workbook was written.
-    [[nodiscard]] virtual bool generarInforme(TConciliacion& con) = 0;
+    // Writes the report and stores its file row. A failure's reason is empty when the step
+    // already told the user (a stored input missing).
+    virtual TResultado<> generarInforme(TConciliacion& con) = 0;
     // The attached copy of the report; its failures are silent.
     virtual void copiarAdjunto(TConciliacion& con) = 0;
 };

@@ -52,8 +52,10 @@ class TInformeService final : public TPasoInforme {
     // the row was stored.
     void doCopyAttachment(TConciliacion& con);
     // The run's report step: the report with its file row, then the attached copy.
-    [[nodiscard]] bool generarInforme(TConciliacion& con) override {
-        return doGenerateReport(con, true);
+    TResultado<> generarInforme(TConciliacion& con) override {
+        if (doGenerateReport(con, true))
+            return {};
+        return TFallo{fLastError};
     }
     void copiarAdjunto(TConciliacion& con) override { doCopyAttachment(con); }
     // The report column of the reconciliations tree: an existing report is generated again

@@ -190,6 +190,14 @@ TEST_F(ConciliacionRunTest, AStepThatFailsStopsWithItsMessageKeepingWhatWasStore
         {"report not produced",
          [](ConciliacionRunTest& t, TConciliacion&) { t.informeFalla = true; },
          QStringLiteral("Ocurrio un error al generar el informe"), 1, true, 1},
+        {"report refused by its writer: the reason follows",
+         [](ConciliacionRunTest& t, TConciliacion&) {
+             t.informeFalla = true;
+             t.informeRazon = QStringLiteral("No se pudo escribir la celda E4 del informe x.xlsx");
+         },
+         QStringLiteral("Ocurrio un error al generar el informe: No se pudo escribir la celda E4 "
+                        "del informe x.xlsx"),
+         1, true, 1},
     };
     for (const Case& c : cases) {
         db.executeImmediate(QStringLiteral("DELETE FROM diferencias"));

@@ -46,8 +46,10 @@ class TRunFixture : public TUiDbFixture,
         TfrmExportacionInformeRedu::show(kit, con, saved);
         return saved;
     }
-    bool generarInforme(TConciliacion& con) override {
-        return !informeFalla && informe.generarInforme(con);
+    TResultado<> generarInforme(TConciliacion& con) override {
+        if (informeFalla)
+            return TFallo{informeRazon};
+        return informe.generarInforme(con);
     }
     void copiarAdjunto(TConciliacion& con) override { informe.copiarAdjunto(con); }
     void onTerminada(TConciliacion& con) override { terminadas << con.fId; }
@@ -55,6 +57,7 @@ class TRunFixture : public TUiDbFixture,
     // The report step back to the real one, whose desktop opens nothing.
     void bindInforme() {
         informeFalla = false;
+        informeRazon.clear();
         informe.setShellOpen([](const QString&) { return true; });
     }
 
@@ -151,4 +154,5 @@ class TRunFixture : public TUiDbFixture,
     TConciliacionRun run{carga, conciliador, db, kit, state, this, *this, this};
     QList<int> terminadas;
     bool informeFalla = false;
+    QString informeRazon;  // why the failing report step failed
 };
