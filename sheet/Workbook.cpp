@@ -119,14 +119,18 @@ std::uint32_t TWorksheet::styleIndex(int row, int col) const {
     return c ? c->style : 0;
 }
 
-TCell& TWorksheet::touch(int row, int col) {
+TSheetRow& TWorksheet::rowAt(int row) {
     auto rit = std::lower_bound(rows_.begin(), rows_.end(), row, rowLess);
     if (rit == rows_.end() || rit->row != row) {
         TSheetRow r;
         r.row = row;
         rit = rows_.insert(rit, std::move(r));
     }
-    auto& cells = rit->cells;
+    return *rit;
+}
+
+TCell& TWorksheet::touch(int row, int col) {
+    auto& cells = rowAt(row).cells;
     if (cells.empty() || cells.back().col < col) {
         cells.push_back(TCell{col, 0, {}});
         ++cellCount_;
@@ -141,13 +145,7 @@ TCell& TWorksheet::touch(int row, int col) {
 }
 
 TCell* TWorksheet::touchRun(int row, int firstCol, int lastCol) {
-    auto rit = std::lower_bound(rows_.begin(), rows_.end(), row, rowLess);
-    if (rit == rows_.end() || rit->row != row) {
-        TSheetRow r;
-        r.row = row;
-        rit = rows_.insert(rit, std::move(r));
-    }
-    auto& cells = rit->cells;
+    auto& cells = rowAt(row).cells;
     const auto lo = std::lower_bound(cells.begin(), cells.end(), firstCol, cellLess);
     const auto hi = std::lower_bound(lo, cells.end(), lastCol + 1, cellLess);
     const auto at = lo - cells.begin();

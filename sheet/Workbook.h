@@ -105,6 +105,8 @@ class TWorksheet {
   private:
     TSheetRow* findRow(int row);
     const TSheetRow* findRow(int row) const;
+    // The row, inserted empty in its place when missing.
+    TSheetRow& rowAt(int row);
 
     QString name_;
     std::vector<TSheetRow> rows_;  // ascending by row
