@@ -105,6 +105,22 @@ class MainWindowRun : public TUiDbFixture {
         return w->run().ultimaConciliacion();
     }
 
+    // A new report of the selected reconciliation up to 15/03/2019, from its dates' column.
+    void primeraQuincena() {
+        kit.pushAnswer(true);   // the form's confirmation
+        kit.pushAnswer(false);  // do not open the PDF now
+        onNextModal([](QWidget* m) {
+            if (auto* f = qobject_cast<TfrmExportacionInformeRedu*>(m)) {
+                f->eNombre->setText(QStringLiteral("Primera quincena"));
+                f->dtFechaFin->setDate(QDate(2019, 3, 15));
+                f->bGuardar->click();
+            }
+            if (m->isVisible())
+                qobject_cast<QDialog*>(m)->reject();
+        });
+        w->vstProyectoColumnDblClick(TProyectoModel::ColFechaFin);
+    }
+
     QModelIndex primeraLinea() const {
         TConModel* m = w->conModel();
         if (m->rowCount() == 0)
@@ -249,19 +265,7 @@ TEST_F(MainWindowRun, RegenerationWithOtherDatesAndNewFromTheTreeMenu) {
     ASSERT_GT(id, 0);
     const QStringList stored = rows(QStringLiteral("SELECT * FROM conciliacion"));
     ASSERT_TRUE(w->focusNodo(QString::number(id)));
-    kit.pushAnswer(true);
-    kit.pushAnswer(false);
-    onNextModal([](QWidget* m) {
-        auto* f = qobject_cast<TfrmExportacionInformeRedu*>(m);
-        if (f) {
-            f->eNombre->setText(QStringLiteral("Primera quincena"));
-            f->dtFechaFin->setDate(QDate(2019, 3, 15));
-            f->bGuardar->click();
-        }
-        if (m->isVisible())
-            qobject_cast<QDialog*>(m)->reject();
-    });
-    w->vstProyectoColumnDblClick(TProyectoModel::ColFechaFin);
+    primeraQuincena();
     const int nueva = w->run().ultimaConciliacion();
     EXPECT_GT(nueva, id);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM conciliacion WHERE id = %1").arg(id)), stored);
@@ -380,18 +384,7 @@ TEST_F(MainWindowRun, NothingOfAReconciliationStaysOnceItIsNoLongerSelected) {
         {"a finished run (a new report of it with other dates)",
          [&] {
              const int antes = w->run().ultimaConciliacion();
-             kit.pushAnswer(true);
-             kit.pushAnswer(false);
-             onNextModal([](QWidget* m) {
-                 if (auto* f = qobject_cast<TfrmExportacionInformeRedu*>(m)) {
-                     f->eNombre->setText(QStringLiteral("Primera quincena"));
-                     f->dtFechaFin->setDate(QDate(2019, 3, 15));
-                     f->bGuardar->click();
-                 }
-                 if (m->isVisible())
-                     qobject_cast<QDialog*>(m)->reject();
-             });
-             w->vstProyectoColumnDblClick(TProyectoModel::ColFechaFin);
+             primeraQuincena();
              EXPECT_GT(w->run().ultimaConciliacion(), antes);
              EXPECT_EQ(w->paso(), 0);
          }},
