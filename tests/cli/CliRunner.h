@@ -11,13 +11,11 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun runCli(const QStringList& args, const QString& workingDir = {}) {
-    QProcess p;
-    if (!workingDir.isEmpty())
-        p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(PARDELIA_CLI_PATH), args);
+// Waits for a started run and collects what it wrote; a run that outlives `timeoutMs` is
+// killed and reported with exit code -1.
+inline CliRun finishCli(QProcess& p, int timeoutMs) {
     CliRun r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -26,4 +24,12 @@ inline CliRun runCli(const QStringList& args, const QString& workingDir = {}) {
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline CliRun runCli(const QStringList& args, const QString& workingDir = {}) {
+    QProcess p;
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(PARDELIA_CLI_PATH), args);
+    return finishCli(p, 60000);
 }

@@ -29,16 +29,7 @@ CliRun crearBdLimited(const QString& cwd, rlim_t limitBytes, bool survive) {
     });
     p.start(QStringLiteral(PARDELIA_CLI_PATH),
             {QStringLiteral("crear-bd"), QStringLiteral("datos/C43.FDB")});
-    CliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finishCli(p, 60000);
 }
 
 void expectOpens(const QString& path) {

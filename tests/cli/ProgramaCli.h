@@ -36,16 +36,7 @@ class TProgramaCli {
         QProcess p;
         p.setWorkingDirectory(trabajo_);
         p.start(QDir(programa_).filePath(QStringLiteral("pardelia-cli")), args);
-        CliRun r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return finishCli(p, 120000);
     }
 
     // The standard output of a successful run as JSON; a null value (and a test failure
